@@ -1,0 +1,75 @@
+// One running game: the services it draws on and its scene, built and launched. The scripted
+// driver and the desktop front end both play through a session.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ad_client.h"
+#include "platform/headless/headless_runner.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+
+namespace snapsum {
+
+struct SessionOptions {
+    std::optional<std::uint64_t> seed;               // none: the caller's default
+    std::optional<std::vector<std::int32_t>> draws;  // replay these draws instead
+    std::optional<std::filesystem::path> dataDir;    // none: an in-memory store
+    double maxDt = 1.0 / 3.0;
+};
+
+// What the session takes from its front end.
+struct FrontEndServices {
+    Audio& audio;
+    UrlOpener& urls;
+    Log& log;
+    Diagnostics& diagnostics;
+};
+
+class GameSession {
+public:
+    // Builds the scene and launches it: every creation step and the start-up step have run,
+    // no frame yet. Without a seed or draws the seed is 1.
+    static std::unique_ptr<GameSession> Create(const SessionOptions& options,
+                                               FrontEndServices frontEnd);
+
+    Scene& scene() { return *scene_; }
+    HeadlessRunner& runner() { return *runner_; }
+    Store& store() { return *store_; }
+    Audio& audio() { return frontEnd_.audio; }
+    // The link last handed to the system, or "".
+    const std::string& lastUrl() const { return urls_.last; }
+    // A replay that could not give a draw it was asked for, or "" while all is well.
+    std::string randomError() const;
+
+private:
+    // Passes links on to the front end's opener and remembers the last one.
+    struct RememberingUrlOpener final : UrlOpener {
+        explicit RememberingUrlOpener(UrlOpener& forward) : next(forward) {}
+        void OpenUrl(std::string_view url) override {
+            last = url;
+            next.OpenUrl(url);
+        }
+        UrlOpener& next;
+        std::string last;
+    };
+
+    explicit GameSession(FrontEndServices frontEnd) : frontEnd_(frontEnd), urls_(frontEnd.urls) {}
+
+    FrontEndServices frontEnd_;
+    RememberingUrlOpener urls_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<RandomSource> random_;
+    ReplayRandom* replay_ = nullptr;
+    std::unique_ptr<AdClient> ads_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<HeadlessRunner> runner_;
+};
+
+}  // namespace snapsum

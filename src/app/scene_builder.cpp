@@ -1,0 +1,290 @@
+#include "app/scene_builder.h"
+
+#include <string>
+
+#include "app/build_settings.h"
+#include "app/look.h"
+#include "play/question_and_answer_script.h"
+#include "play/score_mng.h"
+#include "play/time_count_script.h"
+#include "screens/button_customer.h"
+#include "screens/end_canvas_script.h"
+#include "screens/game_mng.h"
+#include "screens/level_canvas_script.h"
+#include "screens/start_canvas_script.h"
+#include "screens/ui_mng.h"
+
+namespace snapsum {
+
+namespace {
+
+struct Place {
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 position;
+    Vec2 size;
+    Vec2 pivot{0.5f, 0.5f};
+};
+
+Node& Add(Node& parent, std::string name, const Place& place, bool active = true) {
+    Node& node = parent.AddChild(std::move(name), active);
+    node.rect = {place.anchor, place.pivot, place.position, place.size};
+    return node;
+}
+
+Text& AddLabel(Node& parent, std::string name, const Place& place, std::string text,
+               float fontSize, Colour colour, bool bold = false) {
+    Text& label = Add(parent, std::move(name), place).AddText(std::move(text));
+    label.fontSize = fontSize;
+    label.colour = colour;
+    label.bold = bold;
+    return label;
+}
+
+// A filled card, optionally with a picture drawn on it.
+Image& AddCard(Node& node, Colour colour, float radius, std::string picture = {}) {
+    Image& image = node.AddImage(std::move(picture), colour);
+    image.cornerRadius = radius;
+    return image;
+}
+
+// A round icon button: a coloured disc with a picture.
+Node& AddRoundButton(Node& parent, std::string name, Vec2 anchor, Vec2 position, float diameter,
+                     Colour colour, std::string picture) {
+    Node& node = Add(parent, std::move(name), {anchor, position, {diameter, diameter}});
+    AddCard(node, colour, diameter * 0.5f, std::move(picture));
+    node.AddButton();
+    return node;
+}
+
+// A screen panel: a full-canvas node whose "On" fades it in and out.
+Node& AddPanel(Node& root, std::string name, bool shown) {
+    Node& panel = Add(root, std::move(name), {{0.5f, 0.5f}, {}, {kCanvasWidth, kCanvasHeight}},
+                      shown);
+    panel.AddAnimator(AnimationLook::fade, kPanelFadeSeconds);
+    return panel;
+}
+
+Node& BuildManagers(Node& root) {
+    Node& managers = Add(root, "Managers", {});
+    managers.AddComponent<GameMng>();
+    managers.AddComponent<UIMng>();
+    managers.AddComponent<ScoreMng>();
+    managers.AddComponent<TimeCountScript>();
+    return managers;
+}
+
+Node& BuildStart(Node& root, UIMng& ui, Image& background) {
+    Node& panel = AddPanel(root, "Start", true);
+    AddLabel(panel, "Title", {{0.5f, 0.0f}, {0.0f, 380.0f}, {1000.0f, 200.0f}}, "Snapsum", 150.0f,
+             look::kTitle, true);
+    AddLabel(panel, "Tagline", {{0.5f, 0.0f}, {0.0f, 520.0f}, {1000.0f, 80.0f}},
+             "Quick sums, quicker fingers", 50.0f, look::kMutedInk);
+
+    constexpr float kRow = 560.0f;
+    Node& mode = AddRoundButton(panel, "ModeButton", {0.5f, 0.5f}, {-260.0f, kRow}, 180.0f,
+                                look::kRound, look::kSun);
+    auto& screen =
+        panel.AddComponent<StartCanvasScript>(background, *mode.image(), settings::kStorePackage);
+    screen.m_SoundOn = look::kSoundOn;
+    screen.m_SoundOff = look::kSoundOff;
+    screen.m_modeSun = look::kSun;
+    screen.m_modeNight = look::kMoon;
+    panel.animator()->SetEndOfOut(screen, "EventClickPlayAnimator");
+    mode.button()->onClick = BindTo(screen, [](StartCanvasScript& s) { s.Click_Button_Mode(); });
+
+    Node& start = Add(panel, "StartButton", {{0.5f, 0.5f}, {0.0f, -40.0f}, {360.0f, 360.0f}});
+    AddCard(start, look::kGo, 180.0f, look::kPlay);
+    start.AddButton().onClick =
+        BindTo(screen, [](StartCanvasScript& s) { s.Click_Button_Start(); });
+
+    Node& best = Add(panel, "BestScoreButton", {{0.5f, 0.5f}, {0.0f, 300.0f}, {640.0f, 140.0f}});
+    AddCard(best, look::kCard, 70.0f);
+    best.AddButton().onClick =
+        BindTo(screen, [](StartCanvasScript& s) { s.Click_Button_BestScore(); });
+    ui.m_bestScoreText = &AddLabel(best, "Label", {{0.5f, 0.5f}, {}, {600.0f, 120.0f}},
+                                   "Best Score : 0", 56.0f, look::kInk, true);
+
+    Node& sound = Add(panel, "SoundButton", {{0.5f, 0.5f}, {0.0f, kRow}, {180.0f, 180.0f}});
+    AddCard(sound, look::kRound, 90.0f);
+    // The icon sits on its own image, which the binding hands to the handler.
+    Image& icon = AddCard(Add(sound, "Icon", {{0.5f, 0.5f}, {}, {180.0f, 180.0f}}),
+                          {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, look::kSoundOn);
+    sound.AddButton().onClick =
+        BindTo(screen, [&icon](StartCanvasScript& s) { s.Click_Button_ChangeSound(icon); });
+    Node& rate = AddRoundButton(panel, "RateButton", {0.5f, 0.5f}, {260.0f, kRow}, 180.0f,
+                                look::kRound, look::kRate);
+    rate.button()->onClick = BindTo(screen, [](StartCanvasScript& s) { s.Click_Button_Rate(); });
+    return panel;
+}
+
+Node& BuildLevelSelect(Node& root) {
+    Node& panel = AddPanel(root, "LevelSelect", false);
+    AddLabel(panel, "Title", {{0.5f, 0.0f}, {0.0f, 300.0f}, {1000.0f, 160.0f}}, "Choose a level",
+             100.0f, look::kTitle, true);
+
+    // Pages lie side by side, 1080 apart; with the strip anchored at the canvas's left edge and
+    // pivoted at its centre, x = 1620 shows page 0, 540 page 1 and -540 page 2.
+    Node& strip = Add(panel, "Strip",
+                      {{0.0f, 0.5f}, {1620.0f, 0.0f}, {3 * kCanvasWidth, 1000.0f}, {0.5f, 0.5f}});
+    struct PageLook {
+        const char* name;
+        const char* hint;
+        Colour colour;
+    };
+    const PageLook pages[] = {{"Easy", "two or three numbers\n+  and  -", look::kEasy},
+                              {"Medium", "up to four numbers\n+  -  and  x", look::kMedium},
+                              {"Hard", "up to five numbers\n+  -  x  and  /", look::kHard}};
+    Node& indicators = Add(panel, "Indicators", {{0.5f, 1.0f}, {0.0f, -330.0f}, {300.0f, 60.0f}});
+    for (int i = 0; i < 3; ++i) {
+        Node& dot = Add(indicators, std::to_string(i),
+                        {{0.5f, 0.5f}, {static_cast<float>(i - 1) * 100.0f, 0.0f}, {44.0f, 44.0f}});
+        AddCard(dot, i == 0 ? look::kIndicatorInView : look::kIndicatorOther, 22.0f);
+    }
+    auto& screen = panel.AddComponent<LevelCanvasScript>(strip, indicators);
+    panel.animator()->SetEndOfOut(screen, "EventWhenChooseLevelPlay");
+
+    for (int i = 0; i < 3; ++i) {
+        Node& page = Add(strip, "Page" + std::to_string(i),
+                         {{0.0f, 0.5f},
+                          {static_cast<float>(i) * kCanvasWidth, 0.0f},
+                          {kCanvasWidth, 1000.0f},
+                          {0.0f, 0.5f}});
+        Node& card = Add(page, "Card", {{0.5f, 0.5f}, {}, {820.0f, 940.0f}});
+        AddCard(card, look::kCard, 60.0f);
+        AddLabel(card, "Name", {{0.5f, 0.0f}, {0.0f, 170.0f}, {760.0f, 160.0f}}, pages[i].name,
+                 120.0f, pages[i].colour, true);
+        AddLabel(card, "Hint", {{0.5f, 0.0f}, {0.0f, 400.0f}, {760.0f, 200.0f}}, pages[i].hint,
+                 54.0f, look::kMutedInk);
+        Node& button = Add(card, "Button", {{0.5f, 1.0f}, {0.0f, -190.0f}, {520.0f, 200.0f}});
+        AddCard(button, pages[i].colour, 100.0f);
+        // Page i plays level i + 1 (1 easy, 2 medium, 3 hard), timed by its press timer.
+        auto& timer = button.AddComponent<ButtonCustomer>(screen);
+        Button& press = button.AddButton();
+        press.onPointerDown = BindTo(timer, [](ButtonCustomer& b) { b.PointerDown(); });
+        press.onPointerUp = BindTo(timer, [i](ButtonCustomer& b) { b.PointerUp(i + 1); });
+        AddLabel(button, "Label", {{0.5f, 0.5f}, {}, {500.0f, 180.0f}}, "Play", 80.0f,
+                 look::kWhite, true);
+    }
+
+    Node& back = AddRoundButton(panel, "BackButton", {0.0f, 0.0f}, {130.0f, 160.0f}, 150.0f,
+                                look::kRound, look::kBack);
+    back.button()->onClick = BindTo(screen, [](LevelCanvasScript& s) { s.Click_Button_Back(); });
+    return panel;
+}
+
+// Slots of a layout alternate number, operator, number ... across the question area.
+void BuildLayout(Node& question, int index) {
+    const int operands = index + 2;
+    const int items = 2 * operands - 1;
+    const float pitch = std::min(230.0f, 1000.0f / static_cast<float>(items));
+    const float fontSize = std::min(150.0f, pitch * 1.05f);
+    const auto slotX = [&](int item) {
+        return (static_cast<float>(item) - static_cast<float>(items - 1) * 0.5f) * pitch;
+    };
+    Node& layout =
+        Add(question, "Layout" + std::to_string(index), {{0.5f, 0.5f}, {}, {1000.0f, 300.0f}},
+            false);
+    Node& numbers = Add(layout, "Numbers", {{0.5f, 0.5f}, {}, {1000.0f, 300.0f}});
+    Node& operators = Add(layout, "Operators", {{0.5f, 0.5f}, {}, {1000.0f, 300.0f}});
+    for (int i = 0; i < operands; ++i) {
+        Node& slot = Add(numbers, std::to_string(i),
+                         {{0.5f, 0.5f}, {slotX(2 * i), 0.0f}, {pitch * 0.95f, 240.0f}});
+        slot.AddAnimator(AnimationLook::pop, kPopSeconds).Rest(false);
+        AddLabel(slot, "Label", {{0.5f, 0.5f}, {}, {pitch, 240.0f}}, "", fontSize, look::kInk,
+                 true);
+    }
+    for (int i = 0; i + 1 < operands; ++i) {
+        Node& slot = Add(operators, std::to_string(i),
+                         {{0.5f, 0.5f}, {slotX(2 * i + 1), 0.0f}, {pitch * 0.8f, pitch * 0.8f}});
+        slot.AddAnimator(AnimationLook::pop, kPopSeconds).Rest(false);
+        AddCard(Add(slot, "Picture", {{0.5f, 0.5f}, {}, {pitch * 0.8f, pitch * 0.8f}}),
+                look::kOperator, pitch * 0.4f);
+    }
+}
+
+Node& BuildPlay(Node& root, UIMng& ui) {
+    Node& panel = Add(root, "Play", {{0.5f, 0.5f}, {}, {kCanvasWidth, kCanvasHeight}}, false);
+
+    Node& timeAndScore = Add(panel, "TimeAndScore",
+                             {{0.5f, 0.0f}, {0.0f, 100.0f}, {900.0f, 300.0f}, {0.5f, 0.0f}});
+    timeAndScore.AddAnimator(AnimationLook::slideDown, kPanelSlideSeconds).Rest(false);
+    AddCard(timeAndScore, look::kCard, 50.0f);
+    ui.m_textScoreOfPlayScene = &AddLabel(
+        timeAndScore, "Score", {{0.5f, 0.0f}, {0.0f, 40.0f}, {800.0f, 160.0f}, {0.5f, 0.0f}}, "0",
+        130.0f, look::kInk, true);
+    Slider& timer = Add(timeAndScore, "Timer", {{0.5f, 1.0f}, {0.0f, -60.0f}, {760.0f, 36.0f}})
+                        .AddSlider(1.0f);
+    timer.fill = look::kTimerFill;
+    timer.track = look::kTimerTrack;
+    ui.m_SliderTime = &timer;
+
+    Node& question = Add(panel, "Question", {{0.5f, 0.0f}, {0.0f, 720.0f}, {1000.0f, 300.0f}});
+    for (int i = 0; i < 4; ++i) {
+        BuildLayout(question, i);
+    }
+
+    Node& answers = Add(panel, "Answers", {{0.5f, 1.0f}, {0.0f, -560.0f}, {960.0f, 600.0f}});
+    auto& play = panel.AddComponent<QuestionAndAnswerScript>(answers, question, timeAndScore);
+    play.m_sprite_PhepCong = look::kPlus;
+    play.m_sprite_PhepTru = look::kMinus;
+    play.m_sprite_PhepNhan = look::kTimes;
+    play.m_sprite_PhepChia = look::kDivide;
+    for (int i = 0; i < 4; ++i) {
+        const float x = (i % 2 == 0) ? -245.0f : 245.0f;
+        const float y = (i < 2) ? -150.0f : 150.0f;
+        Node& button = Add(answers, std::to_string(i), {{0.5f, 0.5f}, {x, y}, {450.0f, 270.0f}});
+        AddCard(button, look::kAnswer, 48.0f);
+        button.AddAnimator(AnimationLook::pop, kPopSeconds).Rest(false);
+        // Button i answers with the text of its own index, never the number it shows.
+        button.AddButton().onClick = BindTo(play, [i](QuestionAndAnswerScript& script) {
+            script.Click_Answer(std::to_string(i));
+        });
+        AddLabel(button, "Label", {{0.5f, 0.5f}, {}, {430.0f, 250.0f}}, "", 120.0f, look::kWhite,
+                 true);
+    }
+    return panel;
+}
+
+Node& BuildEnd(Node& root) {
+    Node& panel = AddPanel(root, "End", false);
+    AddLabel(panel, "Title", {{0.5f, 0.0f}, {0.0f, 360.0f}, {1000.0f, 180.0f}}, "Game over",
+             130.0f, look::kTitle, true);
+    Node& card = Add(panel, "Card", {{0.5f, 0.5f}, {0.0f, -80.0f}, {820.0f, 640.0f}});
+    AddCard(card, look::kCard, 60.0f);
+    AddLabel(card, "ScoreCaption", {{0.5f, 0.0f}, {0.0f, 90.0f}, {700.0f, 80.0f}}, "Score", 56.0f,
+             look::kMutedInk);
+    Text& score = AddLabel(card, "Score", {{0.5f, 0.0f}, {0.0f, 210.0f}, {700.0f, 180.0f}}, "0",
+                           170.0f, look::kInk, true);
+    AddLabel(card, "BestCaption", {{0.5f, 0.0f}, {0.0f, 390.0f}, {700.0f, 80.0f}}, "Best", 56.0f,
+             look::kMutedInk);
+    Text& best = AddLabel(card, "Best", {{0.5f, 0.0f}, {0.0f, 500.0f}, {700.0f, 130.0f}}, "0",
+                          110.0f, look::kInk, true);
+    auto& end = panel.AddComponent<EndCanvasScript>(score, best);
+    panel.animator()->SetEndOfOut(end, "EndCanvasEvent");
+
+    Node& home = AddRoundButton(panel, "HomeButton", {0.5f, 0.5f}, {-190.0f, 480.0f}, 220.0f,
+                                look::kRound, look::kHome);
+    home.button()->onClick = BindTo(end, [](EndCanvasScript& e) { e.Click_Button_Home(); });
+    Node& again = AddRoundButton(panel, "PlayButton", {0.5f, 0.5f}, {190.0f, 480.0f}, 220.0f,
+                                 look::kGo, look::kReplay);
+    again.button()->onClick = BindTo(end, [](EndCanvasScript& e) { e.Click_Button_Play(); });
+    return panel;
+}
+
+}  // namespace
+
+void BuildScene(Scene& scene) {
+    Node& root = scene.root();
+    Node& managers = BuildManagers(root);
+    UIMng& ui = *managers.GetComponent<UIMng>();
+
+    Node& background = Add(root, "Background", {{0.5f, 0.5f}, {}, {kCanvasWidth, kCanvasHeight}});
+    Image& backdrop = background.AddImage({}, look::kDayBackground);
+
+    ui.m_Canvas_Start = &BuildStart(root, ui, backdrop);
+    ui.m_Canvas_SelectLevel = &BuildLevelSelect(root);
+    ui.m_Canvas_Question = &BuildPlay(root, ui);
+    ui.m_Canvas_EndGame = &BuildEnd(root);
+}
+
+}  // namespace snapsum

@@ -1,0 +1,17 @@
+// Builds the game's one scene: every panel, node, name, position and look. The node paths are
+// listed in docs/scene.md; scripts and the desktop front end address nodes by them.
+#pragma once
+
+#include "platform/scene.h"
+
+namespace snapsum {
+
+// Lengths of the scene's "On" animations, in seconds (documented with the paths).
+inline constexpr float kPanelFadeSeconds = 0.25f;
+inline constexpr float kPopSeconds = 0.2f;
+inline constexpr float kPanelSlideSeconds = 0.25f;
+
+// Fills an empty, not yet launched scene. Launch it afterwards (Scene::Launch).
+void BuildScene(Scene& scene);
+
+}  // namespace snapsum

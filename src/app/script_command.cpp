@@ -1,0 +1,314 @@
+#include "app/script_command.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "app/game_session.h"
+#include "app/state_json.h"
+#include "platform/random.h"
+#include "screens/game_mng.h"
+
+namespace snapsum {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Dump(const Json& json) {
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The game's log as {"log": ...} lines, in the order things happen.
+class JsonLog final : public Log {
+public:
+    explicit JsonLog(std::ostream& out) : out_(out) {}
+    void Info(std::string_view line) override {
+        out_ << Dump(Json{{"log", std::string(line)}}) << '\n';
+    }
+
+private:
+    std::ostream& out_;
+};
+
+class StreamDiagnostics final : public Diagnostics {
+public:
+    explicit StreamDiagnostics(std::ostream& err) : err_(err) {}
+    void Report(std::string_view line) override { err_ << "snapsum: " << line << '\n'; }
+
+private:
+    std::ostream& err_;
+};
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::optional<double> ParseSeconds(const std::string& text) {
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
+        value < 0.0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<float> ParseFloat(const std::string& text) {
+    float value = 0.0f;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// A failed command: its message, without the line number.
+struct Failure {
+    std::string message;
+};
+
+class Interpreter {
+public:
+    Interpreter(GameSession& session, std::ostream& out) : session_(session), out_(out) {}
+
+    // Empty on success.
+    std::optional<Failure> Run(const std::vector<std::string>& words) {
+        const std::string& command = words[0];
+        const std::vector<std::string> args(words.begin() + 1, words.end());
+        if (command == "frame") {
+            return Frame(args);
+        }
+        if (command == "wait") {
+            return Wait(args);
+        }
+        if (command == "tap" || command == "press" || command == "release") {
+            return Button(command, args);
+        }
+        if (command == "touch") {
+            return Touch(args);
+        }
+        if (command == "call") {
+            return Call(args);
+        }
+        if (command == "state") {
+            if (!args.empty()) {
+                return Failure{"state takes no argument"};
+            }
+            out_ << Dump(Json{{"state", StateJson(session_)}}) << '\n';
+            return std::nullopt;
+        }
+        return Failure{"unknown command '" + command + "'"};
+    }
+
+private:
+    std::optional<Failure> Dt(const std::vector<std::string>& args, std::size_t index,
+                              double& dt) {
+        dt = HeadlessRunner::kDefaultDt;
+        if (args.size() <= index) {
+            return std::nullopt;
+        }
+        const auto parsed = ParseSeconds(args[index]);
+        if (!parsed || *parsed <= 0.0) {
+            return Failure{"DT '" + args[index] + "' is not a positive number of seconds"};
+        }
+        dt = *parsed;
+        return std::nullopt;
+    }
+
+    std::optional<Failure> Frame(const std::vector<std::string>& args) {
+        if (args.size() > 1) {
+            return Failure{"usage: frame [DT]"};
+        }
+        double dt = 0.0;
+        if (auto failure = Dt(args, 0, dt)) {
+            return failure;
+        }
+        session_.runner().Frame(dt);
+        return std::nullopt;
+    }
+
+    std::optional<Failure> Wait(const std::vector<std::string>& args) {
+        if (args.empty() || args.size() > 2) {
+            return Failure{"usage: wait SECONDS [DT]"};
+        }
+        const auto seconds = ParseSeconds(args[0]);
+        if (!seconds) {
+            return Failure{"SECONDS '" + args[0] + "' is not a number of seconds"};
+        }
+        double dt = 0.0;
+        if (auto failure = Dt(args, 1, dt)) {
+            return failure;
+        }
+        session_.runner().Wait(*seconds, dt);
+        return std::nullopt;
+    }
+
+    std::optional<Failure> Button(const std::string& command,
+                                  const std::vector<std::string>& args) {
+        if (args.size() != 1) {
+            return Failure{"usage: " + command + " PATH"};
+        }
+        const Node* node = session_.scene().Find(args[0]);
+        if (node == nullptr) {
+            return Failure{"no node at '" + args[0] + "'"};
+        }
+        if (node->button() == nullptr) {
+            return Failure{"'" + args[0] + "' is not a button"};
+        }
+        HeadlessRunner& runner = session_.runner();
+        if (command == "tap") {
+            runner.Tap(args[0]);
+        } else if (command == "press") {
+            runner.Press(args[0]);
+        } else {
+            runner.Release(args[0]);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Failure> Touch(const std::vector<std::string>& args) {
+        if (args.size() != 2) {
+            return Failure{"usage: touch X DX"};
+        }
+        const auto x = ParseFloat(args[0]);
+        const auto dx = ParseFloat(args[1]);
+        if (!x || !dx) {
+            return Failure{"touch takes two numbers, X and DX"};
+        }
+        session_.runner().Touch(*x, *dx);
+        return std::nullopt;
+    }
+
+    std::optional<Failure> Call(const std::vector<std::string>& args) {
+        // The published start-of-flow operations a script may run directly.
+        static const std::map<std::string, std::function<void(GameMng&)>, std::less<>> kCalls{
+            {"PlayGame", [](GameMng& game) { game.PlayGame(); }},
+        };
+        if (args.size() != 1) {
+            return Failure{"usage: call NAME"};
+        }
+        const auto found = kCalls.find(args[0]);
+        if (found == kCalls.end()) {
+            return Failure{"no operation '" + args[0] + "' to call (known: PlayGame)"};
+        }
+        if (GameMng* game = GameMng::Instance()) {
+            found->second(*game);
+        }
+        return std::nullopt;
+    }
+
+    GameSession& session_;
+    std::ostream& out_;
+};
+
+}  // namespace
+
+CLI::App* AddScriptCommand(CLI::App& app, ScriptOptions& options) {
+    CLI::App* command =
+        app.add_subcommand("script", "Play the game headless from a script of commands");
+    command->add_option("FILE", options.file, "The script, or - for standard input")->required();
+    CLI::Option* seed =
+        command->add_option("--seed", options.seed, "Seed of the question draws (default 1)");
+    command->add_option("--draws", options.drawsFile, "Replay these draws instead")->excludes(seed);
+    command->add_option("--data-dir", options.dataDir,
+                        "Keep the store here (default: in memory, never the player's)");
+    command->add_option("--max-dt", options.maxDt,
+                        "The loop's clamp on one frame's elapsed time, in seconds (default 1/3)");
+    return command;
+}
+
+int RunScriptLines(GameSession& session, std::istream& script, std::ostream& out,
+                   std::ostream& err) {
+    Interpreter interpreter(session, out);
+    std::string line;
+    for (int number = 1; std::getline(script, line); ++number) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const std::vector<std::string> words = Words(line);
+        if (words.empty() || words[0][0] == '#') {
+            continue;
+        }
+        if (const auto failure = interpreter.Run(words)) {
+            err << "snapsum: line " << number << ": " << failure->message << '\n';
+            return 2;
+        }
+        if (const std::string error = session.randomError(); !error.empty()) {
+            err << "snapsum: line " << number << ": " << error << '\n';
+            return 2;
+        }
+        out.flush();
+    }
+    return 0;
+}
+
+int RunScript(const ScriptOptions& options, std::istream& in, std::ostream& out,
+              std::ostream& err) {
+    SessionOptions session;
+    if (options.seed) {
+        std::uint64_t seed = 0;
+        const std::string& text = *options.seed;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+        if (ec != std::errc{} || end != text.data() + text.size()) {
+            err << "snapsum: --seed '" << text << "' is not a whole number from 0 to 2^64-1\n";
+            return 2;
+        }
+        session.seed = seed;
+    }
+    if (options.drawsFile) {
+        std::ifstream file(*options.drawsFile);
+        if (!file) {
+            err << "snapsum: --draws " << *options.drawsFile << ": cannot be read\n";
+            return 2;
+        }
+        std::string error;
+        session.draws = ReadDraws(file, error);
+        if (!session.draws) {
+            err << "snapsum: --draws " << *options.drawsFile << ": " << error << '\n';
+            return 2;
+        }
+    }
+    if (options.maxDt) {
+        const auto maxDt = ParseSeconds(*options.maxDt);
+        if (!maxDt || *maxDt <= 0.0) {
+            err << "snapsum: --max-dt '" << *options.maxDt << "' is not a positive number\n";
+            return 2;
+        }
+        session.maxDt = *maxDt;
+    }
+    if (options.dataDir) {
+        session.dataDir = *options.dataDir;
+    }
+
+    std::ifstream file;
+    std::istream* script = &in;
+    if (options.file != "-") {
+        file.open(options.file);
+        if (!file) {
+            err << "snapsum: script " << options.file << ": cannot be read\n";
+            return 2;
+        }
+        script = &file;
+    }
+
+    MemoryAudio audio;
+    RecordingUrlOpener urls;
+    JsonLog log(out);
+    StreamDiagnostics diagnostics(err);
+    const auto game = GameSession::Create(session, {audio, urls, log, diagnostics});
+    return RunScriptLines(*game, *script, out, err);
+}
+
+}  // namespace snapsum

@@ -1,0 +1,169 @@
+#include "app/state_json.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "app/game_session.h"
+#include "engine/question.h"
+#include "play/question_and_answer_script.h"
+#include "play/score_mng.h"
+#include "play/time_count_script.h"
+#include "screens/game_mng.h"
+#include "screens/level_canvas_script.h"
+#include "screens/ui_mng.h"
+
+namespace snapsum {
+
+using Json = nlohmann::ordered_json;
+
+Json FloatJson(float value) {
+    if (!std::isfinite(value)) {
+        return nullptr;
+    }
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    // The shortest float text, read as a double, prints back as that same text.
+    return ec == std::errc{} ? Json(std::stod(std::string(buffer, end))) : Json(value);
+}
+
+namespace {
+
+Json ColourJson(const Colour& c) {
+    const auto byte = [](float channel) {
+        return static_cast<int>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+    };
+    return Json::array({byte(c.r), byte(c.g), byte(c.b), byte(c.a)});
+}
+
+Json NodeJson(const Node& node) {
+    Json entry{{"path", node.path()}, {"active", node.activeInHierarchy()}};
+    if (node.text() != nullptr) {
+        entry["text"] = node.text()->text();
+    }
+    if (node.image() != nullptr) {
+        entry["picture"] = node.image()->picture();
+        entry["colour"] = ColourJson(node.image()->colour());
+    }
+    if (node.slider() != nullptr) {
+        entry["value"] = FloatJson(node.slider()->value());
+    }
+    if (node.animator() != nullptr) {
+        entry["on"] = node.animator()->on();
+    }
+    entry["position"] = Json::array({FloatJson(node.rect.position.x), FloatJson(node.rect.position.y)});
+    return entry;
+}
+
+Json PanelsJson(const UIMng* ui) {
+    Json panels = Json::array();
+    if (ui == nullptr) {
+        return panels;
+    }
+    for (const Node* panel : {ui->m_Canvas_Start, ui->m_Canvas_SelectLevel, ui->m_Canvas_Question,
+                              ui->m_Canvas_EndGame}) {
+        if (panel != nullptr && panel->activeInHierarchy()) {
+            panels.push_back(panel->name());
+        }
+    }
+    return panels;
+}
+
+Json QuestionJson(const QuestionAndAnswerScript* play) {
+    Json question{{"numbers", Json::array()}, {"operators", Json::array()}, {"value", 0},
+                  {"layout", -1}};
+    if (play == nullptr) {
+        return question;
+    }
+    question["numbers"] = play->numbers();
+    Json operators = Json::array();
+    for (const PhepTinh op : play->operators()) {
+        operators.push_back(static_cast<std::int32_t>(op));
+    }
+    question["operators"] = operators;
+    question["value"] = play->value();
+    question["layout"] = play->layoutShown();
+    return question;
+}
+
+Json AnswersJson(const Scene& scene) {
+    Json answers = Json::array();
+    for (int i = 0; i < 4; ++i) {
+        const Node* label = scene.Find("Play/Answers/" + std::to_string(i) + "/Label");
+        answers.push_back(label != nullptr && label->text() != nullptr ? label->text()->text()
+                                                                       : std::string{});
+    }
+    return answers;
+}
+
+Json LevelSelectJson(const Scene& scene) {
+    const Node* panel = scene.Find("LevelSelect");
+    const LevelCanvasScript* screen =
+        panel != nullptr ? panel->GetComponent<LevelCanvasScript>() : nullptr;
+    const Node* strip = scene.Find("LevelSelect/Strip");
+    const Node* indicators = scene.Find("LevelSelect/Indicators");
+    Json level;
+    level["strip"] = strip != nullptr ? Json::array({FloatJson(strip->rect.position.x),
+                                                     FloatJson(strip->rect.position.y)})
+                                      : Json::array();
+    level["nowLevel"] = screen != nullptr ? screen->level() : 0;
+    level["isBack"] = screen != nullptr && screen->isBack();
+    level["changing"] = screen != nullptr && screen->isChangingLevel();
+    Json colours = Json::array();
+    if (indicators != nullptr) {
+        for (const Node* dot : indicators->children()) {
+            if (dot->image() != nullptr) {
+                colours.push_back(ColourJson(dot->image()->colour()));
+            }
+        }
+    }
+    level["indicators"] = colours;
+    return level;
+}
+
+}  // namespace
+
+Json StateJson(GameSession& session) {
+    Scene& scene = session.scene();
+    const GameMng* game = GameMng::Instance();
+    const ScoreMng* score = ScoreMng::Instance();
+    const TimeCountScript* timer = TimeCountScript::Instance();
+    const QuestionAndAnswerScript* play = QuestionAndAnswerScript::Instance();
+    const UIMng* ui = UIMng::Instance();
+
+    Json state;
+    state["time"] = scene.clock();
+    state["panels"] = PanelsJson(ui);
+    state["level"] = game != nullptr ? std::string(LevelName(game->m_levelNow)) : "medium";
+    state["lose"] = game != nullptr && game->m_lose;
+    state["night"] = game != nullptr && game->m_isNightMode;
+    state["volume"] = FloatJson(session.audio().MasterVolume());
+    state["score"] = score != nullptr ? score->m_nowScore : 0;
+    state["best"] = score != nullptr ? score->m_bestScore : 0;
+    state["question"] = QuestionJson(play);
+    state["answers"] = AnswersJson(scene);
+    state["right"] = play != nullptr ? play->nowAnswer() : std::string{};
+    state["timer"] = {
+        {"counting", timer != nullptr && timer->m_canCountTime},
+        {"left", FloatJson(timer != nullptr ? timer->timeLeft() : 0.0f)},
+        {"bar", FloatJson(ui != nullptr && ui->m_SliderTime != nullptr ? ui->m_SliderTime->value()
+                                                                       : 1.0f)}};
+    state["levelSelect"] = LevelSelectJson(scene);
+    state["url"] = session.lastUrl();
+    Json store = Json::object();
+    for (const auto& [key, value] : session.store().Contents()) {
+        store[key] = value;
+    }
+    state["store"] = store;
+    Json nodes = Json::array();
+    for (const Node* node : SceneOrder(scene.root())) {
+        if (node != &scene.root()) {
+            nodes.push_back(NodeJson(*node));
+        }
+    }
+    state["nodes"] = nodes;
+    return state;
+}
+
+}  // namespace snapsum

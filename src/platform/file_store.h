@@ -1,0 +1,48 @@
+// The desktop's persisted integers: one small JSON file, store.json, in the game's data directory,
+// shared safely by copies of the game running at the same time and written atomically.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/services.h"
+
+namespace snapsum {
+
+class FileStore final : public Store {
+public:
+    using Values = std::map<std::string, std::int32_t, std::less<>>;
+
+    // Reads dir/store.json if it is there. A file it cannot read is reported, moved aside and the
+    // store starts empty. The directory is created on the first write, not here. Never throws.
+    FileStore(std::filesystem::path dir, Diagnostics& diagnostics);
+
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
+    // Keeps the value in memory, then merges it into the file under a lock, so that keys other
+    // copies of the game wrote survive. A failure is reported and the value lives for this run.
+    void SetInt(std::string_view key, std::int32_t value) override;
+    Values Contents() const override { return values_; }
+
+private:
+    std::optional<Values> ReadOrSetAside();
+    bool SetAside(const std::string& problem);
+    bool Save(std::string_view key);
+    void ReportWriteFailure(std::string_view key, std::string_view what, int error);
+
+    std::filesystem::path dir_;
+    std::filesystem::path file_;
+    Diagnostics& diagnostics_;
+    Values values_;
+    // Keys set in this run whose latest value is not yet on disk (a write failed).
+    std::set<std::string, std::less<>> unsaved_;
+};
+
+// Why a key cannot be stored (empty, not UTF-8, a control character), or empty when it can.
+std::string ProblemWithStoreKey(std::string_view key);
+
+}  // namespace snapsum

@@ -1,0 +1,14 @@
+#include "platform/services.h"
+
+namespace snapsum {
+
+std::int32_t MemoryStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+    const auto found = values_.find(key);
+    return found == values_.end() ? defaultValue : found->second;
+}
+
+void MemoryStore::SetInt(std::string_view key, std::int32_t value) {
+    values_.insert_or_assign(std::string(key), value);
+}
+
+}  // namespace snapsum

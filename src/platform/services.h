@@ -1,0 +1,108 @@
+// The services the game asks of the machine it runs on, each an interface with an in-memory
+// implementation for tests and scripted runs. Front ends supply the real ones.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace snapsum {
+
+class RandomSource;
+class AdClient;
+
+// The platform's own diagnostics (a store it cannot read, a URL it cannot open). They are not the
+// game's log: on the desktop they go to standard error.
+class Diagnostics {
+public:
+    virtual ~Diagnostics() = default;
+    virtual void Report(std::string_view line) = 0;
+};
+
+// The game's log: plain lines at information level, exactly as the components write them.
+class Log {
+public:
+    virtual ~Log() = default;
+    virtual void Info(std::string_view line) = 0;
+};
+
+// Persisted integers by key. Keys are any text the game uses ("Best Score" has a space).
+class Store {
+public:
+    virtual ~Store() = default;
+    virtual std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const = 0;
+    virtual void SetInt(std::string_view key, std::int32_t value) = 0;
+    // Everything stored, for the scripted-play state.
+    virtual std::map<std::string, std::int32_t, std::less<>> Contents() const = 0;
+};
+
+// The master volume, 0..1, that every sound is scaled by.
+class Audio {
+public:
+    virtual ~Audio() = default;
+    virtual float MasterVolume() const = 0;
+    virtual void SetMasterVolume(float volume) = 0;
+};
+
+// Hands a link to the system (the store app for a market:// link). Never blocks the frame loop.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    virtual void OpenUrl(std::string_view url) = 0;
+};
+
+// Everything a scene reaches outside itself. The front end owns the implementations.
+struct Services {
+    Store& store;
+    Audio& audio;
+    UrlOpener& urls;
+    Log& log;
+    Diagnostics& diagnostics;
+    RandomSource& random;
+    AdClient& ads;
+};
+
+// --- In-memory implementations -------------------------------------------------------------
+
+class MemoryStore final : public Store {
+public:
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
+    void SetInt(std::string_view key, std::int32_t value) override;
+    std::map<std::string, std::int32_t, std::less<>> Contents() const override { return values_; }
+
+private:
+    std::map<std::string, std::int32_t, std::less<>> values_;
+};
+
+class MemoryAudio final : public Audio {
+public:
+    explicit MemoryAudio(float volume = 1.0f) : volume_(volume) {}
+    float MasterVolume() const override { return volume_; }
+    void SetMasterVolume(float volume) override { volume_ = volume; }
+
+private:
+    float volume_;
+};
+
+// Remembers what it was asked to open.
+class RecordingUrlOpener final : public UrlOpener {
+public:
+    void OpenUrl(std::string_view url) override { opened.emplace_back(url); }
+    std::vector<std::string> opened;
+};
+
+class RecordingLog final : public Log {
+public:
+    void Info(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+class RecordingDiagnostics final : public Diagnostics {
+public:
+    void Report(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+}  // namespace snapsum

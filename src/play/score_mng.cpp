@@ -1,0 +1,43 @@
+#include "play/score_mng.h"
+
+#include "engine/question.h"
+#include "platform/scene.h"
+#include "screens/end_canvas_script.h"
+#include "screens/ui_mng.h"
+
+namespace snapsum {
+
+void ScoreMng::Start() {
+    m_bestScore = services().store.GetInt(kBestScoreKey, 0);
+    if (UIMng* ui = UIMng::Instance(); ui != nullptr && ui->m_bestScoreText != nullptr) {
+        ui->m_bestScoreText->SetText("Best Score : " + NumberText(m_bestScore));
+    }
+}
+
+void ScoreMng::ChangeScore() {
+    // Wraps rather than overflows, though no one answers two billion questions.
+    m_nowScore = WrapAdd(m_nowScore, 1);
+    if (UIMng* ui = UIMng::Instance(); ui != nullptr && ui->m_textScoreOfPlayScene != nullptr) {
+        ui->m_textScoreOfPlayScene->SetText(NumberText(m_nowScore));
+    }
+}
+
+void ScoreMng::CheckWhenEnd() {
+    UIMng* ui = UIMng::Instance();
+    if (m_nowScore > m_bestScore) {
+        m_bestScore = m_nowScore;
+        if (ui != nullptr && ui->m_bestScoreText != nullptr) {
+            ui->m_bestScoreText->SetText("Best : " + NumberText(m_bestScore));
+        }
+        services().store.SetInt(kBestScoreKey, m_bestScore);
+    }
+    if (EndCanvasScript* end = EndCanvasScript::Instance(); end != nullptr &&
+                                                           end->m_textBestScore != nullptr) {
+        end->m_textBestScore->SetText(NumberText(m_bestScore));
+    }
+    if (ui != nullptr && ui->m_textScoreOfPlayScene != nullptr) {
+        ui->m_textScoreOfPlayScene->SetText(NumberText(m_nowScore));
+    }
+}
+
+}  // namespace snapsum

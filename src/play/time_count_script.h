@@ -1,0 +1,29 @@
+// The per-question countdown: 5 seconds, shown on the countdown bar; when it runs out the
+// question is lost, once.
+#pragma once
+
+#include "screens/singleton.h"
+
+namespace snapsum {
+
+class TimeCountScript final : public Singleton<TimeCountScript> {
+public:
+    std::string_view TypeName() const override { return "TimeCountScript"; }
+
+    bool m_canCountTime = false;
+    float m_timeCount = 5.0f;
+
+    // Full time again (bar full); neither starts nor stops the countdown.
+    void ResetTime(float number);
+    float timeLeft() const { return m_time; }
+
+    bool WantsFrames() const override { return m_canCountTime; }
+
+private:
+    // The tick tests what the previous tick left, so it fires on the tick after the crossing.
+    void Update(float dt) override;
+
+    float m_time = 0.0f;
+};
+
+}  // namespace snapsum

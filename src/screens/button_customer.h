@@ -1,0 +1,35 @@
+// A level button's press timer: only a press released within 0.15 s is a tap that picks the
+// level; a longer one (a press that became a swipe) picks nothing.
+#pragma once
+
+#include "platform/component.h"
+
+namespace snapsum {
+
+class LevelCanvasScript;
+
+class ButtonCustomer final : public Component {
+public:
+    static constexpr float kTapSeconds = 0.15f;
+
+    explicit ButtonCustomer(LevelCanvasScript& levelCanvas) : levelCanvasScript(&levelCanvas) {}
+    std::string_view TypeName() const override { return "ButtonCustomer"; }
+
+    bool pointerClick = false;
+
+    void PointerDown();
+    // `number` is the button's level: 1 easy, 2 medium, 3 hard.
+    void PointerUp(int number);
+
+    float heldFor() const { return timeCount; }
+    bool WantsFrames() const override { return pointerClick; }
+
+private:
+    void OnEnable() override;
+    void Update(float dt) override;
+
+    LevelCanvasScript* levelCanvasScript;
+    float timeCount = 0.0f;
+};
+
+}  // namespace snapsum

@@ -1,0 +1,33 @@
+// The end screen: the finished game's score and the best score, home or play again.
+#pragma once
+
+#include "screens/singleton.h"
+
+namespace snapsum {
+
+class Text;
+
+class EndCanvasScript final : public Singleton<EndCanvasScript> {
+public:
+    EndCanvasScript(Text& score, Text& bestScore);
+    std::string_view TypeName() const override { return "EndCanvasScript"; }
+
+    Text* m_textBestScore;
+
+    void Click_Button_Home();
+    void Click_Button_Play();
+    // End of the exit animation: hide, rest "On", then home or a new game.
+    void EndCanvasEvent();
+
+    bool isHome() const { return m_isHome; }
+
+private:
+    // Each time the panel is shown: the finished game's score.
+    void OnEnable() override;
+    void Leave(bool home);
+
+    Text* m_textScore;
+    bool m_isHome = false;
+};
+
+}  // namespace snapsum

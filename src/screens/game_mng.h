@@ -1,0 +1,31 @@
+// Game-wide state (level, lose flag, colour mode) and the switchboard between the screens.
+#pragma once
+
+#include "engine/question.h"
+#include "screens/singleton.h"
+
+namespace snapsum {
+
+class GameMng final : public Singleton<GameMng> {
+public:
+    static constexpr std::string_view kModeKey = "Mode";
+
+    std::string_view TypeName() const override { return "GameMng"; }
+
+    bool m_isNightMode = false;
+    bool m_lose = false;
+    Level m_levelNow = Level::medium;
+
+    // Starts a game at m_levelNow: score 0, play screen shown, first (untimed) question.
+    void PlayGame();
+    // Shows the level-select screen.
+    void StartChooseLevel();
+    // Shows the end screen, hides the play screen, settles the best score.
+    void EndGame();
+
+private:
+    // The start-up step: restores the colour mode. 1 or nothing stored is day.
+    void Start() override;
+};
+
+}  // namespace snapsum

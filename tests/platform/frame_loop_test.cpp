@@ -1,0 +1,163 @@
+// The frame loop: the order of one frame, the elapsed-time clamp, fixed-rate steps, touches,
+// paused frames and the headless runner's frame counts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "platform/scene_fixture.h"
+
+namespace snapsum {
+namespace {
+
+using fixtures::Hooks;
+using fixtures::Probe;
+using fixtures::ProbeRoutine;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using FrameLoopTest = fixtures::SceneTest;
+
+TEST_F(FrameLoopTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
+    Node& node = scene.root().AddChild("N");
+    Probe& p = AddProbe(node, "p");
+    Button& button = node.AddButton();
+    button.onPointerDown = [this] { events.push_back("button.down"); };
+    button.onPointerUp = [this] { events.push_back("button.up"); };
+    button.onClick = [this] { events.push_back("button.click"); };
+    Animator& animator = node.AddAnimator(AnimationLook::fade, 0.01f);
+    p.Offer("Later");
+    p.Offer("Shown");
+    animator.SetEndOfIn(p, "Shown");
+    p.hooks.start = [this](Probe& self) {
+        self.Invoke("Later", 0.0f);
+        self.StartRoutine(std::make_unique<ProbeRoutine>(events, "r"));
+        self.node().animator()->Rest(false);
+        self.node().animator()->SetBool(Animator::kOn, true);
+    };
+    scene.Launch();
+    AddProbe(scene.root().AddChild("Late"), "q",
+             Hooks{.awake = [](Probe& q) { q.recordFrames = true; }});
+    p.recordFrames = true;
+    Take();
+
+    scene.QueuePointer({PointerEvent::Kind::press, 0, {}, "N"});
+    scene.QueuePointer({PointerEvent::Kind::release, 0, {}, "N"});
+    scene.Frame(1.0 / 50.0);
+    EXPECT_THAT(Take(), ElementsAre("q.Start", "p.FixedUpdate", "q.FixedUpdate", "button.down",
+                                    "button.up", "button.click", "p.Update", "q.Update", "p.Later",
+                                    "r.Resume", "p.Shown"));
+}
+
+TEST_F(FrameLoopTest, ElapsedTimeIsClampedAndAPausedFrameLetsNoTimePass) {
+    Probe& p = AddProbe(scene.root().AddChild("N"), "p");
+    scene.Frame(5.0);
+    EXPECT_DOUBLE_EQ(scene.clock(), 1.0 / 3.0);
+    EXPECT_FLOAT_EQ(p.lastDt, 1.0f / 3.0f);
+    EXPECT_EQ(scene.fixedStepsLastFrame(), 8);
+
+    scene.PausedFrame();
+    EXPECT_DOUBLE_EQ(scene.clock(), 1.0 / 3.0);
+    EXPECT_EQ(scene.fixedStepsLastFrame(), 0);
+
+    scene.Frame(0.0);  // the steps the cap dropped do not come back later
+    EXPECT_EQ(scene.fixedStepsLastFrame(), 0);
+    scene.Frame(-1.0);
+    EXPECT_DOUBLE_EQ(scene.clock(), 1.0 / 3.0);
+    EXPECT_EQ(p.updates, 3);
+    EXPECT_EQ(p.fixedUpdates, 8);
+}
+
+struct FixedCase {
+    double dt;
+    int frames;
+    int steps;
+};
+
+class FixedStepTest : public fixtures::SceneTest,
+                      public ::testing::WithParamInterface<FixedCase> {};
+
+// 50 steps a second whatever the frame rate, up to 8 in one frame.
+TEST_P(FixedStepTest, RunsFiftyStepsASecondFromTheAccumulator) {
+    const FixedCase& param = GetParam();
+    Probe& p = AddProbe(scene.root().AddChild("N"), "p");
+    Frames(param.frames, param.dt);
+    EXPECT_EQ(p.fixedUpdates, param.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameRates, FixedStepTest,
+    ::testing::Values(FixedCase{1.0 / 60.0, 6, 5}, FixedCase{1.0 / 60.0, 60, 50},
+                      FixedCase{1.0 / 60.0, 600, 500}, FixedCase{1.0 / 50.0, 50, 50},
+                      FixedCase{1.0 / 30.0, 3, 5}, FixedCase{1.0 / 144.0, 144, 50},
+                      FixedCase{0.25, 4, 32}));
+
+TEST_F(FrameLoopTest, TouchesGivenBeforeAFrameAreTheCurrentOnesDuringThatFrameOnly) {
+    AddProbe(scene.root().AddChild("N"), "p", Hooks{.fixedUpdate = [this](Probe& self) {
+                 for (const Touch& touch : scene.touches()) {
+                     self.Record("touch " + std::to_string(touch.id) + " " +
+                                 std::to_string(static_cast<int>(touch.phase)) + " " +
+                                 std::to_string(static_cast<int>(touch.position.x)) + " " +
+                                 std::to_string(static_cast<int>(touch.delta.x)));
+                 }
+             }});
+    scene.Launch();
+    Take();
+    scene.SetTouches({Touch{3, TouchPhase::moved, {600.0f, 900.0f}, {-40.0f, 0.0f}},
+                      Touch{4, TouchPhase::began, {100.0f, 50.0f}, {}}});
+    EXPECT_THAT(scene.touches(), IsEmpty());
+    scene.Frame(1.0 / 50.0);
+    EXPECT_THAT(Take(), ElementsAre("p.touch 3 1 600 -40", "p.touch 4 0 100 0"));
+    scene.Frame(1.0 / 50.0);
+    EXPECT_THAT(Take(), IsEmpty());
+}
+
+struct WaitCase {
+    double seconds;
+    double dt;
+    std::uint64_t frames;
+};
+
+class WaitTest : public fixtures::SceneTest, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(WaitTest, RunsWholeFramesUntilTheTimeHasPassed) {
+    const WaitCase& param = GetParam();
+    runner.Wait(param.seconds, param.dt);
+    EXPECT_EQ(scene.frameCount(), param.frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Durations, WaitTest,
+    ::testing::Values(WaitCase{0.65, 1.0 / 60.0, 39}, WaitCase{0.5, 1.0 / 60.0, 30},
+                      WaitCase{10.0, 1.0 / 60.0, 600}, WaitCase{0.001, 1.0 / 60.0, 1},
+                      WaitCase{1.0, 0.3, 4}, WaitCase{0.0, 1.0 / 60.0, 0},
+                      WaitCase{std::numeric_limits<double>::quiet_NaN(), 1.0 / 60.0, 0},
+                      WaitCase{1.0, 0.0, 0}));
+
+// Touch keeps the finger moving until a fixed-rate step has seen it, then lifts it; paused
+// frames run no fixed-rate step, so they do not count.
+TEST_F(FrameLoopTest, RunnerTouchHoldsTheFingerUntilAFixedStepSawIt) {
+    int pausedTurns = 0;
+    HeadlessRunner paused(scene, {}, [&pausedTurns] { return pausedTurns-- > 0; });
+    AddProbe(scene.root().AddChild("N"), "p", Hooks{.fixedUpdate = [this](Probe& self) {
+                 for (const Touch& touch : scene.touches()) {
+                     self.Record(touch.phase == TouchPhase::moved ? "moved" : "other");
+                 }
+             }});
+    scene.Frame(1.0 / 25.0);  // a frame with fixed-rate steps, before the pause
+    Take();
+
+    pausedTurns = 3;
+    paused.Touch(700.0f, -120.0f);
+    EXPECT_THAT(Take(), ElementsAre("p.moved"));
+    EXPECT_EQ(scene.frameCount(), 3u) << "one frame before, two until a fixed step";
+    EXPECT_FALSE(scene.touches().empty());
+    scene.Frame(1.0 / 50.0);
+    ASSERT_EQ(scene.touches().size(), 1u);
+    EXPECT_EQ(scene.touches()[0].phase, TouchPhase::ended);
+}
+
+}  // namespace
+}  // namespace snapsum
