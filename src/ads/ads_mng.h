@@ -1,19 +1,68 @@
-// The game's one point of contact with the ad network.
+// The game's one point of contact with the ad network: a banner at the bottom of the screen and
+// an interstitial shown when asked, at most once in 10 seconds of frame time, reloaded when it
+// closes and retried every 10 seconds while loads fail. Every ad event is logged.
 #pragma once
 
+#include <string>
+
+#include "platform/ad_client.h"
 #include "platform/component.h"
 
 namespace snapsum {
 
 class AdsMng final : public Component {
 public:
-    std::string_view TypeName() const override { return "AdsMng"; }
-    static AdsMng* Instance() { return instance_; }
+    static constexpr float kCoolDownSeconds = 10.0f;
+    static constexpr float kRetrySeconds = 10.0f;
 
-    void Show_Interstitial() {}
+    AdsMng(std::string appId, std::string bannerId, std::string interstitialId);
+    std::string_view TypeName() const override { return "AdsMng"; }
+
+    // The registered ad manager, or nullptr (also once it has been destroyed).
+    static AdsMng* Instance() { return Instance_; }
+
+    float m_timeShowInter = 0.0f;
+    int count = 0;  // start-up interstitials shown; only the start-up overlay raises it
+
+    void Request_Interstitial();
+    bool Check_Interstitial_Ready() const;
+    void Show_Interstitial();
+    void Show_Banner();
+    void Hide_Banner();
+
+    void HandleAdLoaded(AdHandle sender);
+    void HandleAdFailedToLoad(AdHandle sender, std::string_view message);
+    void HandleAdOpened(AdHandle sender);
+    void HandleAdClosed(AdHandle sender);
+    void HandleAdLeftApplication(AdHandle sender);
+    void HandleInterstitialLoaded(AdHandle sender);
+    void HandleInterstitialFailedToLoad(AdHandle sender, std::string_view message);
+    void HandleInterstitialOpened(AdHandle sender);
+    void HandleInterstitialClosed(AdHandle sender);
+    void HandleInterstitialLeftApplication(AdHandle sender);
+
+    AdHandle banner() const { return m_bannerView; }
+    AdHandle interstitial() const { return m_interstitial; }
+    bool WantsFrames() const override { return m_timeShowInter > 0.0f; }
 
 private:
-    static inline AdsMng* instance_ = nullptr;
+    void Awake() override;
+    void Start() override;
+    void Update(float dt) override;
+    void OnDestroy() override;
+
+    AdRequest CreateAdRequest() const;
+    void Request_Banner();
+    AdClient& client() const;
+    void Log(std::string_view line) const;
+
+    static inline AdsMng* Instance_ = nullptr;
+
+    const std::string appID_Android;
+    const std::string bannerID;
+    const std::string interID;
+    AdHandle m_bannerView = 0;
+    AdHandle m_interstitial = 0;
 };
 
 }  // namespace snapsum

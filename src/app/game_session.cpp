@@ -20,17 +20,36 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
     } else {
         session->random_ = std::make_unique<FastRandom>(options.seed.value_or(1));
     }
-    session->ads_ = std::make_unique<NullAdClient>();
+    if (options.adNetwork) {
+        auto ads = std::make_unique<SimulatedAdClient>(
+            frontEnd.diagnostics,
+            SimulatedAdSettings{options.adNetwork->latency, options.adNetwork->fill,
+                                options.seed.value_or(1)});
+        session->simulatedAds_ = ads.get();
+        session->ads_ = std::move(ads);
+    } else {
+        session->ads_ = std::make_unique<NullAdClient>();
+    }
 
-    const Services services{*session->store_,        frontEnd.audio, session->urls_,
-                            frontEnd.log,            frontEnd.diagnostics,
-                            *session->random_,       *session->ads_};
+    const Services services{*session->store_,     frontEnd.audio,    session->urls_, frontEnd.log,
+                            frontEnd.diagnostics, *session->random_, *session->ads_};
     LoopSettings loop;
     loop.maxDt = options.maxDt;
     session->scene_ = std::make_unique<Scene>(services, loop);
+    if (session->simulatedAds_ != nullptr) {
+        session->simulatedAds_->Attach(*session->scene_);
+    }
     BuildScene(*session->scene_);
     session->scene_->Launch();
-    session->runner_ = std::make_unique<HeadlessRunner>(*session->scene_);
+    AdClient* ads = session->ads_.get();
+    session->runner_ = std::make_unique<HeadlessRunner>(
+        *session->scene_,
+        [simulated = session->simulatedAds_] {
+            if (simulated != nullptr) {
+                simulated->Pump();
+            }
+        },
+        [ads] { return ads->CoversScreen(); });
     return session;
 }
 

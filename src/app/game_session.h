@@ -14,6 +14,7 @@
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "platform/simulated_ad_client.h"
 
 namespace snapsum {
 
@@ -22,6 +23,13 @@ struct SessionOptions {
     std::optional<std::vector<std::int32_t>> draws;  // replay these draws instead
     std::optional<std::filesystem::path> dataDir;    // none: an in-memory store
     double maxDt = 1.0 / 3.0;
+    // The simulated ad network's latency and fill; none: a network that never answers
+    // (tests that are not about ads).
+    struct AdNetwork {
+        double latency = 1.0;  // seconds from a load to its answer
+        double fill = 1.0;     // probability that a load fills
+    };
+    std::optional<AdNetwork> adNetwork;
 };
 
 // What the session takes from its front end.
@@ -42,6 +50,8 @@ public:
     Scene& scene() { return *scene_; }
     HeadlessRunner& runner() { return *runner_; }
     Store& store() { return *store_; }
+    // The simulated ad network, or nullptr when the session has none.
+    SimulatedAdClient* ads() { return simulatedAds_; }
     Audio& audio() { return frontEnd_.audio; }
     // The link last handed to the system, or "".
     const std::string& lastUrl() const { return urls_.last; }
@@ -68,6 +78,7 @@ private:
     std::unique_ptr<RandomSource> random_;
     ReplayRandom* replay_ = nullptr;
     std::unique_ptr<AdClient> ads_;
+    SimulatedAdClient* simulatedAds_ = nullptr;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<HeadlessRunner> runner_;
 };

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "ads/ads_mng.h"
+#include "ads/show_ads_if_load_complete.h"
 #include "app/build_settings.h"
+#include "app/fade_out_at_start.h"
 #include "app/look.h"
 #include "play/question_and_answer_script.h"
 #include "play/score_mng.h"
@@ -31,8 +34,8 @@ Node& Add(Node& parent, std::string name, const Place& place, bool active = true
     return node;
 }
 
-Text& AddLabel(Node& parent, std::string name, const Place& place, std::string text,
-               float fontSize, Colour colour, bool bold = false) {
+Text& AddLabel(Node& parent, std::string name, const Place& place, std::string text, float fontSize,
+               Colour colour, bool bold = false) {
     Text& label = Add(parent, std::move(name), place).AddText(std::move(text));
     label.fontSize = fontSize;
     label.colour = colour;
@@ -58,8 +61,8 @@ Node& AddRoundButton(Node& parent, std::string name, Vec2 anchor, Vec2 position,
 
 // A screen panel: a full-canvas node whose "On" fades it in and out.
 Node& AddPanel(Node& root, std::string name, bool shown) {
-    Node& panel = Add(root, std::move(name), {{0.5f, 0.5f}, {}, {kCanvasWidth, kCanvasHeight}},
-                      shown);
+    Node& panel =
+        Add(root, std::move(name), {{0.5f, 0.5f}, {}, {kCanvasWidth, kCanvasHeight}}, shown);
     panel.AddAnimator(AnimationLook::fade, kPanelFadeSeconds);
     return panel;
 }
@@ -162,8 +165,8 @@ Node& BuildLevelSelect(Node& root) {
         Button& press = button.AddButton();
         press.onPointerDown = BindTo(timer, [](ButtonCustomer& b) { b.PointerDown(); });
         press.onPointerUp = BindTo(timer, [i](ButtonCustomer& b) { b.PointerUp(i + 1); });
-        AddLabel(button, "Label", {{0.5f, 0.5f}, {}, {500.0f, 180.0f}}, "Play", 80.0f,
-                 look::kWhite, true);
+        AddLabel(button, "Label", {{0.5f, 0.5f}, {}, {500.0f, 180.0f}}, "Play", 80.0f, look::kWhite,
+                 true);
     }
 
     Node& back = AddRoundButton(panel, "BackButton", {0.0f, 0.0f}, {130.0f, 160.0f}, 150.0f,
@@ -181,9 +184,8 @@ void BuildLayout(Node& question, int index) {
     const auto slotX = [&](int item) {
         return (static_cast<float>(item) - static_cast<float>(items - 1) * 0.5f) * pitch;
     };
-    Node& layout =
-        Add(question, "Layout" + std::to_string(index), {{0.5f, 0.5f}, {}, {1000.0f, 300.0f}},
-            false);
+    Node& layout = Add(question, "Layout" + std::to_string(index),
+                       {{0.5f, 0.5f}, {}, {1000.0f, 300.0f}}, false);
     Node& numbers = Add(layout, "Numbers", {{0.5f, 0.5f}, {}, {1000.0f, 300.0f}});
     Node& operators = Add(layout, "Operators", {{0.5f, 0.5f}, {}, {1000.0f, 300.0f}});
     for (int i = 0; i < operands; ++i) {
@@ -205,15 +207,15 @@ void BuildLayout(Node& question, int index) {
 Node& BuildPlay(Node& root, UIMng& ui) {
     Node& panel = Add(root, "Play", {{0.5f, 0.5f}, {}, {kCanvasWidth, kCanvasHeight}}, false);
 
-    Node& timeAndScore = Add(panel, "TimeAndScore",
-                             {{0.5f, 0.0f}, {0.0f, 100.0f}, {900.0f, 300.0f}, {0.5f, 0.0f}});
+    Node& timeAndScore =
+        Add(panel, "TimeAndScore", {{0.5f, 0.0f}, {0.0f, 100.0f}, {900.0f, 300.0f}, {0.5f, 0.0f}});
     timeAndScore.AddAnimator(AnimationLook::slideDown, kPanelSlideSeconds).Rest(false);
     AddCard(timeAndScore, look::kCard, 50.0f);
     ui.m_textScoreOfPlayScene = &AddLabel(
         timeAndScore, "Score", {{0.5f, 0.0f}, {0.0f, 40.0f}, {800.0f, 160.0f}, {0.5f, 0.0f}}, "0",
         130.0f, look::kInk, true);
-    Slider& timer = Add(timeAndScore, "Timer", {{0.5f, 1.0f}, {0.0f, -60.0f}, {760.0f, 36.0f}})
-                        .AddSlider(1.0f);
+    Slider& timer =
+        Add(timeAndScore, "Timer", {{0.5f, 1.0f}, {0.0f, -60.0f}, {760.0f, 36.0f}}).AddSlider(1.0f);
     timer.fill = look::kTimerFill;
     timer.track = look::kTimerTrack;
     ui.m_SliderTime = &timer;
@@ -236,9 +238,8 @@ Node& BuildPlay(Node& root, UIMng& ui) {
         AddCard(button, look::kAnswer, 48.0f);
         button.AddAnimator(AnimationLook::pop, kPopSeconds).Rest(false);
         // Button i answers with the text of its own index, never the number it shows.
-        button.AddButton().onClick = BindTo(play, [i](QuestionAndAnswerScript& script) {
-            script.Click_Answer(std::to_string(i));
-        });
+        button.AddButton().onClick = BindTo(
+            play, [i](QuestionAndAnswerScript& script) { script.Click_Answer(std::to_string(i)); });
         AddLabel(button, "Label", {{0.5f, 0.5f}, {}, {430.0f, 250.0f}}, "", 120.0f, look::kWhite,
                  true);
     }
@@ -247,8 +248,8 @@ Node& BuildPlay(Node& root, UIMng& ui) {
 
 Node& BuildEnd(Node& root) {
     Node& panel = AddPanel(root, "End", false);
-    AddLabel(panel, "Title", {{0.5f, 0.0f}, {0.0f, 360.0f}, {1000.0f, 180.0f}}, "Game over",
-             130.0f, look::kTitle, true);
+    AddLabel(panel, "Title", {{0.5f, 0.0f}, {0.0f, 360.0f}, {1000.0f, 180.0f}}, "Game over", 130.0f,
+             look::kTitle, true);
     Node& card = Add(panel, "Card", {{0.5f, 0.5f}, {0.0f, -80.0f}, {820.0f, 640.0f}});
     AddCard(card, look::kCard, 60.0f);
     AddLabel(card, "ScoreCaption", {{0.5f, 0.0f}, {0.0f, 90.0f}, {700.0f, 80.0f}}, "Score", 56.0f,
@@ -271,6 +272,22 @@ Node& BuildEnd(Node& root) {
     return panel;
 }
 
+void BuildAds(Node& root) {
+    Add(root, "Ads", {})
+        .AddComponent<AdsMng>(settings::kAdAppId, settings::kAdBannerUnit,
+                              settings::kAdInterstitialUnit);
+    // The start-up overlay waits up to 4 s for an interstitial but blocks nothing: all it shows
+    // is the game's badge, fading out while the start screen is already in play.
+    Node& overlay = Add(root, "StartupOverlay", {{0.5f, 0.5f}, {}, {kCanvasWidth, kCanvasHeight}});
+    overlay.AddComponent<ShowAdsIfLoadComplete>();
+    Node& badge = Add(overlay, "Badge", {{0.5f, 0.5f}, {0.0f, -40.0f}, {720.0f, 720.0f}});
+    AddCard(badge, look::kRound, 360.0f);
+    badge.AddAnimator(AnimationLook::fade, kIntroFadeSeconds);
+    badge.AddComponent<FadeOutAtStart>();
+    AddLabel(badge, "Title", {{0.5f, 0.5f}, {}, {700.0f, 200.0f}}, "Snapsum", 130.0f, look::kWhite,
+             true);
+}
+
 }  // namespace
 
 void BuildScene(Scene& scene) {
@@ -285,6 +302,7 @@ void BuildScene(Scene& scene) {
     ui.m_Canvas_SelectLevel = &BuildLevelSelect(root);
     ui.m_Canvas_Question = &BuildPlay(root, ui);
     ui.m_Canvas_EndGame = &BuildEnd(root);
+    BuildAds(root);
 }
 
 }  // namespace snapsum

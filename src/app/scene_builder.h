@@ -10,6 +10,7 @@ namespace snapsum {
 inline constexpr float kPanelFadeSeconds = 0.25f;
 inline constexpr float kPopSeconds = 0.2f;
 inline constexpr float kPanelSlideSeconds = 0.25f;
+inline constexpr float kIntroFadeSeconds = 0.6f;
 
 // Fills an empty, not yet launched scene. Launch it afterwards (Scene::Launch).
 void BuildScene(Scene& scene);

@@ -113,8 +113,7 @@ public:
     }
 
 private:
-    std::optional<Failure> Dt(const std::vector<std::string>& args, std::size_t index,
-                              double& dt) {
+    std::optional<Failure> Dt(const std::vector<std::string>& args, std::size_t index, double& dt) {
         dt = HeadlessRunner::kDefaultDt;
         if (args.size() <= index) {
             return std::nullopt;
@@ -215,6 +214,33 @@ private:
 
 }  // namespace
 
+std::string ParseAdFlags(const std::optional<std::string>& latency,
+                         const std::optional<std::string>& fill, SessionOptions& session) {
+    SessionOptions::AdNetwork network;
+    if (latency) {
+        const auto seconds = ParseSeconds(*latency);
+        if (!seconds) {
+            return "--ad-latency '" + *latency + "' is not a number of seconds";
+        }
+        network.latency = *seconds;
+    }
+    if (fill) {
+        if (*fill == "always") {
+            network.fill = 1.0;
+        } else if (*fill == "never") {
+            network.fill = 0.0;
+        } else {
+            const auto p = ParseSeconds(*fill);
+            if (!p || *p > 1.0) {
+                return "--ad-fill '" + *fill + "' is not always, never or a probability 0..1";
+            }
+            network.fill = *p;
+        }
+    }
+    session.adNetwork = network;
+    return {};
+}
+
 CLI::App* AddScriptCommand(CLI::App& app, ScriptOptions& options) {
     CLI::App* command =
         app.add_subcommand("script", "Play the game headless from a script of commands");
@@ -226,6 +252,10 @@ CLI::App* AddScriptCommand(CLI::App& app, ScriptOptions& options) {
                         "Keep the store here (default: in memory, never the player's)");
     command->add_option("--max-dt", options.maxDt,
                         "The loop's clamp on one frame's elapsed time, in seconds (default 1/3)");
+    command->add_option("--ad-latency", options.adLatency,
+                        "Seconds from an ad load to its answer (default 1)");
+    command->add_option("--ad-fill", options.adFill,
+                        "always, never, or the probability P that an ad load fills");
     return command;
 }
 
@@ -290,6 +320,11 @@ int RunScript(const ScriptOptions& options, std::istream& in, std::ostream& out,
     }
     if (options.dataDir) {
         session.dataDir = *options.dataDir;
+    }
+    if (std::string error = ParseAdFlags(options.adLatency, options.adFill, session);
+        !error.empty()) {
+        err << "snapsum: " << error << '\n';
+        return 2;
     }
 
     std::ifstream file;

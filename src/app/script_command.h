@@ -18,14 +18,20 @@ struct ScriptOptions {
     std::optional<std::string> drawsFile;
     std::optional<std::string> dataDir;
     std::optional<std::string> maxDt;
+    std::optional<std::string> adLatency;
+    std::optional<std::string> adFill;
 };
 
 CLI::App* AddScriptCommand(CLI::App& app, ScriptOptions& options);
 
 // Returns the exit status: 0, or 2 after one line on `err` (with the script's line number when
 // a command was at fault).
-int RunScript(const ScriptOptions& options, std::istream& in, std::ostream& out,
-              std::ostream& err);
+int RunScript(const ScriptOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
+
+// Reads --ad-latency and --ad-fill into `session`; returns one line naming a bad one, or "".
+struct SessionOptions;
+std::string ParseAdFlags(const std::optional<std::string>& latency,
+                         const std::optional<std::string>& fill, SessionOptions& session);
 
 // Runs the commands of `script` on a session already made; for tests.
 class GameSession;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
+#include "ads/ads_mng.h"
 #include "app/game_session.h"
 #include "engine/question.h"
 #include "play/question_and_answer_script.h"
@@ -52,7 +54,8 @@ Json NodeJson(const Node& node) {
     if (node.animator() != nullptr) {
         entry["on"] = node.animator()->on();
     }
-    entry["position"] = Json::array({FloatJson(node.rect.position.x), FloatJson(node.rect.position.y)});
+    entry["position"] =
+        Json::array({FloatJson(node.rect.position.x), FloatJson(node.rect.position.y)});
     return entry;
 }
 
@@ -71,8 +74,8 @@ Json PanelsJson(const UIMng* ui) {
 }
 
 Json QuestionJson(const QuestionAndAnswerScript* play) {
-    Json question{{"numbers", Json::array()}, {"operators", Json::array()}, {"value", 0},
-                  {"layout", -1}};
+    Json question{
+        {"numbers", Json::array()}, {"operators", Json::array()}, {"value", 0}, {"layout", -1}};
     if (play == nullptr) {
         return question;
     }
@@ -104,9 +107,10 @@ Json LevelSelectJson(const Scene& scene) {
     const Node* strip = scene.Find("LevelSelect/Strip");
     const Node* indicators = scene.Find("LevelSelect/Indicators");
     Json level;
-    level["strip"] = strip != nullptr ? Json::array({FloatJson(strip->rect.position.x),
-                                                     FloatJson(strip->rect.position.y)})
-                                      : Json::array();
+    level["strip"] =
+        strip != nullptr
+            ? Json::array({FloatJson(strip->rect.position.x), FloatJson(strip->rect.position.y)})
+            : Json::array();
     level["nowLevel"] = screen != nullptr ? screen->level() : 0;
     level["isBack"] = screen != nullptr && screen->isBack();
     level["changing"] = screen != nullptr && screen->isChangingLevel();
@@ -120,6 +124,46 @@ Json LevelSelectJson(const Scene& scene) {
     }
     level["indicators"] = colours;
     return level;
+}
+
+Json RequestJson(const AdRequest& request) {
+    Json json;
+    json["testDevices"] = request.testDevices;
+    json["keywords"] = request.keywords;
+    json["gender"] = request.gender == AdGender::male     ? "male"
+                     : request.gender == AdGender::female ? "female"
+                                                          : "unknown";
+    if (request.birthday) {
+        char date[16];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", request.birthday->year,
+                      request.birthday->month, request.birthday->day);
+        json["birthday"] = date;
+    } else {
+        json["birthday"] = nullptr;
+    }
+    json["tagForChildDirectedTreatment"] = request.tagForChildDirectedTreatment
+                                               ? Json(*request.tagForChildDirectedTreatment)
+                                               : Json(nullptr);
+    json["extras"] = request.extras;
+    return json;
+}
+
+Json AdsJson(const SimulatedAdClient* client) {
+    const AdsMng* ads = AdsMng::Instance();
+    const auto state = [client](SimulatedAdClient::State (SimulatedAdClient::*of)() const) {
+        return client != nullptr ? SimulatedAdClient::StateName((client->*of)()) : "none";
+    };
+    Json json;
+    json["banner"] = state(&SimulatedAdClient::bannerState);
+    json["bannerShown"] = client != nullptr && client->bannerShown();
+    json["interstitial"] = state(&SimulatedAdClient::interstitialState);
+    json["m_timeShowInter"] = FloatJson(ads != nullptr ? ads->m_timeShowInter : 0.0f);
+    json["count"] = ads != nullptr ? ads->count : 0;
+    json["requests"] = client != nullptr ? client->requests().size() : 0;
+    json["lastRequest"] = client == nullptr || client->requests().empty()
+                              ? Json(nullptr)
+                              : RequestJson(client->requests().back());
+    return json;
 }
 
 }  // namespace
@@ -151,6 +195,7 @@ Json StateJson(GameSession& session) {
                                                                        : 1.0f)}};
     state["levelSelect"] = LevelSelectJson(scene);
     state["url"] = session.lastUrl();
+    state["ads"] = AdsJson(session.ads());
     Json store = Json::object();
     for (const auto& [key, value] : session.store().Contents()) {
         store[key] = value;

@@ -7,9 +7,13 @@
 
 namespace snapsum {
 
-Scene& Component::scene() const { return node_->scene(); }
+Scene& Component::scene() const {
+    return node_->scene();
+}
 
-const Services& Component::services() const { return node_->scene().services(); }
+const Services& Component::services() const {
+    return node_->scene().services();
+}
 
 void Component::Destroy() {
     if (!destroyed_) {
@@ -17,13 +21,17 @@ void Component::Destroy() {
     }
 }
 
-void Component::Invoke(std::string_view method, float delay) { scene().Schedule(*this, method, delay); }
+void Component::Invoke(std::string_view method, float delay) {
+    scene().Schedule(*this, method, delay);
+}
 
 RoutineHandle Component::StartRoutine(std::unique_ptr<Routine> routine) {
     return scene().StartRoutine(*this, std::move(routine));
 }
 
-void Component::StopRoutines() { scene().StopRoutines(*this); }
+void Component::StopRoutines() {
+    scene().StopRoutines(*this);
+}
 
 void Component::Publish(std::string name, std::function<void()> method) {
     published_.insert_or_assign(std::move(name), std::move(method));

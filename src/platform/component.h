@@ -10,7 +10,8 @@
 //             launch-time Awake, in scene order), otherwise at the start of the next frame.
 //   FixedUpdate, Update   while its node is effectively active and it has started.
 //   OnDisable each time its node stops being effectively active; its routines are stopped first.
-//   OnDestroy once, when it or its node is destroyed (at once; memory goes at the end of the frame).
+//   OnDestroy once, when it or its node is destroyed (at once; memory goes at the end of the
+//   frame).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "platform/mesh_painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace snapsum {
@@ -87,12 +88,14 @@ int SegmentsFor(float radius, float angle, float pixelsPerUnit) {
     return static_cast<int>(std::clamp(std::max(whole, atLeast), 1.0f, 512.0f));
 }
 
-// A half disc closing an open stroke at `end`, away from `towards`: its rim starts at the
-// stroke's corner vertices on the left side and ends at those on the right.
+// A half disc closing an open stroke at `end`, bulging along `away`. Its rim runs from the right
+// normal of `away` round to the left one, starting and ending on the stroke's own end vertices
+// (outer, core at the start; core, outer at the end) so that no seam opens.
 void AddRoundCap(Mesh& mesh, Vec2 end, Vec2 away, float core, float outer, Colour colour,
                  std::array<std::uint32_t, 4> corner, float fringe) {
     const Vec2 normal{away.y, -away.x};
-    const int segments = std::max(4, static_cast<int>(std::ceil(outer * kPi / std::max(fringe, 1e-3f) / 2.0f)));
+    const float pixelsPerUnit = fringe > 0.0f ? 1.0f / fringe : 4.0f;
+    const int segments = std::max(4, SegmentsFor(outer, kPi, pixelsPerUnit));
     const std::uint32_t centre = Add(mesh, end, colour);
     std::uint32_t lastCore = corner[1];
     std::uint32_t lastOuter = corner[0];
@@ -206,7 +209,8 @@ void AddStroke(Mesh& mesh, std::span<const Vec2> input, float thickness, Colour 
         const std::uint32_t last = first + static_cast<std::uint32_t>(n - 1) * 4;
         const Vec2 startAway = Normalised(points[0] - points[1]);
         const Vec2 endAway = Normalised(points[n - 1] - points[n - 2]);
-        // At the start the stroke's left side (+normal) lies on the right of `away`.
+        // Seen along `away`, the start cap begins on the stroke's minus side, the end cap on its
+        // plus side.
         AddRoundCap(mesh, points[0], startAway, core, outer,
                     colour, {first + 3, first + 2, first + 1, first}, fringe);
         AddRoundCap(mesh, points[n - 1], endAway, core, outer, colour,

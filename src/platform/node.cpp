@@ -7,7 +7,9 @@
 
 namespace snapsum {
 
-void Widget::Changed() const { owner_->scene().MarkChanged(); }
+void Widget::Changed() const {
+    owner_->scene().MarkChanged();
+}
 
 void Text::SetText(std::string text) {
     if (text != text_) {
@@ -108,7 +110,9 @@ const Animator::EndEvent* Animator::Advance(double dt) {
 
 namespace {
 
-float Smooth(float p) { return p * p * (3.0f - 2.0f * p); }
+float Smooth(float p) {
+    return p * p * (3.0f - 2.0f * p);
+}
 
 // Overshoots a little on the way in, so buttons pop.
 float BackOut(float p) {
@@ -197,8 +201,8 @@ void Node::SetActive(bool active) {
 }
 
 std::size_t Node::childCount() const {
-    return static_cast<std::size_t>(std::count_if(
-        children_.begin(), children_.end(), [](const auto& c) { return !c->destroyed_; }));
+    return static_cast<std::size_t>(std::count_if(children_.begin(), children_.end(),
+                                                  [](const auto& c) { return !c->destroyed_; }));
 }
 
 Node* Node::child(std::size_t index) const {
@@ -250,6 +254,12 @@ Node& Node::AddChild(std::string name, bool active) {
     Node& node = *owned;
     children_.push_back(std::move(owned));
     node.id_ = scene_->Register(node);
+    if (destroyed_) {
+        // Added to a node on its way out (from an OnDestroy): it goes with it.
+        node.destroyed_ = true;
+        scene_->nodes_.erase(node.id_);
+        return node;
+    }
     scene_->MarkChanged();
     if (scene_->launched() && node.activeInHierarchy()) {
         scene_->Activated(node);
@@ -268,19 +278,36 @@ void Node::Destroy() {
     scene_->MarkChanged();
 }
 
-void Node::MarkDestroyed() {
-    for (auto& c : children_) {
-        if (!c->destroyed_) {
-            c->MarkDestroyed();
-        }
+namespace {
+
+// Children before their parent, in order.
+void CollectPostOrder(Node& node, std::vector<Node*>& order) {
+    for (Node* child : node.children()) {
+        CollectPostOrder(*child, order);
     }
-    for (auto& component : components_) {
-        if (!component->destroyed_) {
+    order.push_back(&node);
+}
+
+}  // namespace
+
+void Node::MarkDestroyed() {
+    // The whole subtree is marked first, so whatever an OnDestroy adds to it is born destroyed
+    // and no loop below walks a list that grows.
+    std::vector<Node*> doomed;
+    CollectPostOrder(*this, doomed);
+    for (Node* node : doomed) {
+        node->destroyed_ = true;
+        scene_->nodes_.erase(node->id_);
+    }
+    for (Node* node : doomed) {
+        std::vector<Component*> components;
+        for (const auto& component : node->components_) {
+            components.push_back(component.get());
+        }
+        for (Component* component : components) {
             scene_->DestroyComponent(*component);
         }
     }
-    destroyed_ = true;
-    scene_->nodes_.erase(id_);
 }
 
 void Node::Attach(std::unique_ptr<Component> component) {
@@ -288,6 +315,12 @@ void Node::Attach(std::unique_ptr<Component> component) {
     c.node_ = this;
     components_.push_back(std::move(component));
     c.id_ = scene_->Register(c);
+    if (destroyed_) {
+        // Added to a node on its way out: never created, gone with the node.
+        c.destroyed_ = true;
+        scene_->components_.erase(c.id_);
+        return;
+    }
     if (scene_->launched() && activeInHierarchy()) {
         scene_->Enable(c);
     }

@@ -45,7 +45,7 @@ public:
     void StrokePolyline(std::span<const Vec2> points, float thickness, Colour colour,
                         LineCap cap = LineCap::butt, bool closed = false);
     // One line, centred vertically in `box`, aligned in it horizontally; shrunk to fit when it
-    // is wider than the box. `fontSize` is the line height in the current units.
+    // is wider than the box. `fontSize` is the em size in the current units.
     void DrawText(std::string_view text, Rect box, float fontSize, Colour colour, TextAlign align,
                   bool bold);
 

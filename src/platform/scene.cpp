@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace snapsum {
 
@@ -22,14 +23,19 @@ std::vector<Node*> SceneOrder(Node& top) {
 
 namespace {
 
-// The nodes of `top`'s subtree that are active themselves all the way down from `top`.
+// Sums of frame times land a hair off the exact value (60 frames of 1/60 s are a little under
+// 1 s), so a due time or a fixed step this close counts as reached.
+constexpr double kClockSlack = 1e-6;
+
+// `top` and the nodes below it that are active themselves all the way down from `top`, in scene
+// order. `top` is included whatever its own flag: a node being hidden has just cleared it.
 std::vector<Node*> ActiveSubtree(Node& top) {
     std::vector<Node*> order;
     std::vector<Node*> stack{&top};
     while (!stack.empty()) {
         Node* node = stack.back();
         stack.pop_back();
-        if (!node->activeSelf() || node->destroyed()) {
+        if (node != &top && (!node->activeSelf() || node->destroyed())) {
             continue;
         }
         order.push_back(node);
@@ -59,8 +65,10 @@ Scene::Scene(Services services, LoopSettings settings)
 
 Scene::~Scene() {
     // Every component gets its OnDestroy (singleton slots are emptied) before any memory goes.
+    // Nothing wakes up any more: what an OnDestroy adds now is never created.
+    launched_ = false;
     for (Node* node : SceneOrder(*root_)) {
-        for (const auto& c : node->components_) {
+        for (Component* c : ComponentsOf(*node)) {
             if (!c->destroyed_) {
                 c->destroyed_ = true;
                 c->OnDestroy();
@@ -106,18 +114,21 @@ void Scene::Enable(Component& c) {
         c.enabled_ = true;
         c.OnEnable();
     }
-    if (!c.started_ && !c.destroyed_ &&
+    // OnEnable may have hidden the node again: then the start waits for the next showing.
+    if (c.enabled_ && !c.started_ && !c.destroyed_ &&
         std::find(pendingStarts_.begin(), pendingStarts_.end(), c.id_) == pendingStarts_.end()) {
         pendingStarts_.push_back(c.id_);
     }
 }
 
 void Scene::Disable(Component& c) {
+    // Routines go even when OnEnable has not run yet (one started in Awake).
+    StopRoutines(c);
+    std::erase(pendingStarts_, c.id_);
     if (!c.enabled_) {
         return;
     }
     c.enabled_ = false;
-    StopRoutines(c);
     c.OnDisable();
 }
 
@@ -166,10 +177,13 @@ void Scene::Launch() {
     }
     launched_ = true;
     Activated(*root_);
-    // The start-up step: launch-time Start steps in scene order.
+    // The start-up step: launch-time Start steps in scene order. A component created by one of
+    // them is not a launch-time one: it starts with the first frame, like any created late.
+    const std::unordered_set<ObjectId> launchTime(pendingStarts_.begin(), pendingStarts_.end());
     for (Node* node : SceneOrder(*root_)) {
         for (Component* c : ComponentsOf(*node)) {
-            if (c->enabled_ && !c->started_ && !c->destroyed_ && node->activeInHierarchy()) {
+            if (launchTime.contains(c->id_) && c->enabled_ && !c->started_ && !c->destroyed_ &&
+                node->activeInHierarchy()) {
                 c->started_ = true;
                 c->Start();
             }
@@ -188,7 +202,7 @@ void Scene::Frame(double dt) {
     if (!launched_) {
         Launch();
     }
-    dt = std::clamp(dt, 0.0, settings_.maxDt);
+    dt = std::isnan(dt) ? 0.0 : std::clamp(dt, 0.0, settings_.maxDt);
     ++frame_;
     clock_ += dt;
     lastDt_ = static_cast<float>(dt);
@@ -215,6 +229,8 @@ void Scene::PausedFrame() {
     }
     touches_ = std::move(nextTouches_);
     nextTouches_.clear();
+    fixedStepsLastFrame_ = 0;
+    lastDt_ = 0.0f;
     DeliverEvents();
     CollectGarbage();
 }
@@ -236,11 +252,8 @@ void Scene::RunStarts() {
     due.swap(pendingStarts_);
     for (const ObjectId id : due) {
         Component* c = FindComponent(id);
-        if (c == nullptr || c->started_) {
-            continue;
-        }
-        if (!c->enabled_) {
-            pendingStarts_.push_back(id);  // its node went inactive: starts when it is back
+        // One whose node was hidden meanwhile is queued again when the node is shown.
+        if (c == nullptr || c->started_ || !c->enabled_) {
             continue;
         }
         c->started_ = true;
@@ -252,7 +265,8 @@ void Scene::RunFixedSteps(double dt) {
     accumulator_ += dt;
     fixedStepsLastFrame_ = 0;
     const auto step = static_cast<float>(settings_.fixedStep);
-    while (accumulator_ >= settings_.fixedStep && fixedStepsLastFrame_ < settings_.maxFixedSteps) {
+    while (accumulator_ >= settings_.fixedStep - kClockSlack &&
+           fixedStepsLastFrame_ < settings_.maxFixedSteps) {
         accumulator_ -= settings_.fixedStep;
         ++fixedStepsLastFrame_;
         for (Component* c : ActiveComponents()) {
@@ -262,7 +276,10 @@ void Scene::RunFixedSteps(double dt) {
         }
     }
     // Whatever the cap left over is dropped, so a slow frame does not snowball.
-    accumulator_ = std::min(accumulator_, settings_.fixedStep);
+    if (fixedStepsLastFrame_ == settings_.maxFixedSteps) {
+        accumulator_ = 0.0;
+    }
+    accumulator_ = std::max(accumulator_, 0.0);
 }
 
 void Scene::DeliverEvents() {
@@ -291,8 +308,10 @@ void Scene::DeliverPress(const PointerEvent& event) {
         return;
     }
     pressed_[event.pointer] = target->id();
-    if (target->button()->onPointerDown) {
-        target->button()->onPointerDown();
+    // A copy: the handler may rebind or rebuild its own button.
+    const std::function<void()> down = target->button()->onPointerDown;
+    if (down) {
+        down();
     }
 }
 
@@ -307,6 +326,7 @@ void Scene::DeliverRelease(const PointerEvent& event) {
         return;
     }
     // Copy the handlers: a handler may rebuild or destroy the button.
+    const ObjectId id = pressed->id();
     const std::function<void()> up = pressed->button()->onPointerUp;
     const std::function<void()> click = pressed->button()->onClick;
     const bool over = EventTarget(event) == pressed;
@@ -314,7 +334,9 @@ void Scene::DeliverRelease(const PointerEvent& event) {
     if (up) {
         up();
     }
-    if (over && takes && click) {
+    // The up handler may have destroyed or hidden the button: then there is nothing to click.
+    const Node* still = FindNode(id);
+    if (over && takes && click && still != nullptr && still->activeInHierarchy()) {
         click();
     }
 }
@@ -360,8 +382,9 @@ void Scene::Schedule(const Component& component, std::string_view method, float 
 void Scene::RunDelayedCalls() {
     std::vector<DelayedCall> due;
     auto firstLater = std::stable_partition(
-        delayedCalls_.begin(), delayedCalls_.end(),
-        [this](const DelayedCall& call) { return !(call.due <= clock_ && call.frame < frame_); });
+        delayedCalls_.begin(), delayedCalls_.end(), [this](const DelayedCall& call) {
+            return !(call.due <= clock_ + kClockSlack && call.frame < frame_);
+        });
     std::move(firstLater, delayedCalls_.end(), std::back_inserter(due));
     delayedCalls_.erase(firstLater, delayedCalls_.end());
     std::sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
@@ -375,7 +398,9 @@ void Scene::RunDelayedCalls() {
 }
 
 RoutineHandle Scene::StartRoutine(Component& owner, std::unique_ptr<Routine> routine) {
-    if (routine == nullptr || owner.destroyed_ || !owner.enabled_) {
+    // From Awake on (OnEnable has not run then), while the node is effectively active.
+    if (routine == nullptr || owner.destroyed_ || !owner.awoken_ ||
+        !owner.node_->activeInHierarchy()) {
         Report(std::string(owner.TypeName()) + " cannot start a routine while it is inactive");
         return {};
     }

@@ -20,7 +20,9 @@ void SetOn(Node* node, bool on) {
 }
 
 // Child 0 of a slot or button carries its label or picture.
-Node* Face(Node* node) { return node == nullptr ? nullptr : node->child(0); }
+Node* Face(Node* node) {
+    return node == nullptr ? nullptr : node->child(0);
+}
 
 void PlayOutChildren(Node* group) {
     if (group == nullptr) {
@@ -33,9 +35,9 @@ void PlayOutChildren(Node* group) {
 
 }  // namespace
 
-QuestionAndAnswerScript::QuestionAndAnswerScript(Node& answers, Node& question,
-                                                 Node& timeAndScore)
-    : m_AnswerTransform(&answers), m_QuestionTransform(&question),
+QuestionAndAnswerScript::QuestionAndAnswerScript(Node& answers, Node& question, Node& timeAndScore)
+    : m_AnswerTransform(&answers),
+      m_QuestionTransform(&question),
       m_TimeAndScoreTransform(&timeAndScore) {
     Publish("ShowNewQuestion", [this] { ShowNewQuestion(); });
     Publish("EndEvent", [this] { EndEvent(); });
@@ -62,8 +64,8 @@ void QuestionAndAnswerScript::CreateNewQuestion() {
 }
 
 void QuestionAndAnswerScript::Calculation(int number) {
-    const int layout = snapsum::Calculation(LevelNow(), number, m_listNumber, m_listPhepTinh,
-                                            services().random);
+    const int layout =
+        snapsum::Calculation(LevelNow(), number, m_listNumber, m_listPhepTinh, services().random);
     ShowAnswerAndQuestion(layout);
 }
 
@@ -84,15 +86,15 @@ const std::string& QuestionAndAnswerScript::Picture(PhepTinh op) const {
 void QuestionAndAnswerScript::ShowAnswerAndQuestion(int num) {
     m_childQuestionNowShow = num;
     // Each button is filled and played in before the next one's answer is chosen.
-    const int right = ChooseAnswers(
-        m_listNumber, m_listPhepTinh, m_listAnswer, services().random,
-        [this](int button, std::int32_t answer) {
-            Node* node = m_AnswerTransform->child(static_cast<std::size_t>(button));
-            if (Node* face = Face(node); face != nullptr && face->text() != nullptr) {
-                face->text()->SetText(NumberText(answer));
-            }
-            SetOn(node, true);
-        });
+    const int right =
+        ChooseAnswers(m_listNumber, m_listPhepTinh, m_listAnswer, services().random,
+                      [this](int button, std::int32_t answer) {
+                          Node* node = m_AnswerTransform->child(static_cast<std::size_t>(button));
+                          if (Node* face = Face(node); face != nullptr && face->text() != nullptr) {
+                              face->text()->SetText(NumberText(answer));
+                          }
+                          SetOn(node, true);
+                      });
     m_nowAnswer = NumberText(right);
 
     Node* layout = m_QuestionTransform->child(static_cast<std::size_t>(num));
@@ -129,7 +131,9 @@ void QuestionAndAnswerScript::PlayOutQuestion() {
     }
 }
 
-void QuestionAndAnswerScript::PlayOutAnswers() { PlayOutChildren(m_AnswerTransform); }
+void QuestionAndAnswerScript::PlayOutAnswers() {
+    PlayOutChildren(m_AnswerTransform);
+}
 
 void QuestionAndAnswerScript::Click_Answer(std::string_view str) {
     const bool right = IsRightAnswer(str, m_nowAnswer);
@@ -159,7 +163,8 @@ void QuestionAndAnswerScript::HideAnswerAndQuestion() {
 }
 
 void QuestionAndAnswerScript::ShowNewQuestion() {
-    if (Node* layout = m_QuestionTransform->child(static_cast<std::size_t>(m_childQuestionNowShow))) {
+    if (Node* layout =
+            m_QuestionTransform->child(static_cast<std::size_t>(m_childQuestionNowShow))) {
         layout->SetActive(false);
     }
     const GameMng* game = GameMng::Instance();
@@ -173,7 +178,8 @@ void QuestionAndAnswerScript::EndEvent() {
     if (game != nullptr) {
         game->m_lose = true;
     }
-    if (Node* layout = m_QuestionTransform->child(static_cast<std::size_t>(m_childQuestionNowShow))) {
+    if (Node* layout =
+            m_QuestionTransform->child(static_cast<std::size_t>(m_childQuestionNowShow))) {
         layout->SetActive(false);
     }
     if (game != nullptr) {

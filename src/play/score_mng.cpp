@@ -31,8 +31,8 @@ void ScoreMng::CheckWhenEnd() {
         }
         services().store.SetInt(kBestScoreKey, m_bestScore);
     }
-    if (EndCanvasScript* end = EndCanvasScript::Instance(); end != nullptr &&
-                                                           end->m_textBestScore != nullptr) {
+    if (EndCanvasScript* end = EndCanvasScript::Instance();
+        end != nullptr && end->m_textBestScore != nullptr) {
         end->m_textBestScore->SetText(NumberText(m_bestScore));
     }
     if (ui != nullptr && ui->m_textScoreOfPlayScene != nullptr) {

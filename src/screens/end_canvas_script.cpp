@@ -26,9 +26,13 @@ void EndCanvasScript::Leave(bool home) {
     }
 }
 
-void EndCanvasScript::Click_Button_Home() { Leave(true); }
+void EndCanvasScript::Click_Button_Home() {
+    Leave(true);
+}
 
-void EndCanvasScript::Click_Button_Play() { Leave(false); }
+void EndCanvasScript::Click_Button_Play() {
+    Leave(false);
+}
 
 void EndCanvasScript::EndCanvasEvent() {
     node().SetActive(false);

@@ -7,7 +7,9 @@
 
 namespace snapsum {
 
-void GameMng::Start() { m_isNightMode = services().store.GetInt(kModeKey, 1) != 1; }
+void GameMng::Start() {
+    m_isNightMode = services().store.GetInt(kModeKey, 1) != 1;
+}
 
 void GameMng::PlayGame() {
     UIMng* ui = UIMng::Instance();

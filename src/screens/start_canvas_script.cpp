@@ -15,8 +15,7 @@ constexpr float kSoundOnFrom = 0.9f;
 
 }  // namespace
 
-StartCanvasScript::StartCanvasScript(Image& background, Image& modeImage,
-                                     std::string storePackage)
+StartCanvasScript::StartCanvasScript(Image& background, Image& modeImage, std::string storePackage)
     : m_bgImage(&background), m_modeImage(&modeImage), storePackage_(std::move(storePackage)) {
     Publish("EventClickPlayAnimator", [this] { EventClickPlayAnimator(); });
 }
@@ -70,6 +69,8 @@ void StartCanvasScript::Click_Button_ChangeSound(Image& image) {
     }
 }
 
-void StartCanvasScript::Click_Button_Rate() { services().urls.OpenUrl(RateUrl()); }
+void StartCanvasScript::Click_Button_Rate() {
+    services().urls.OpenUrl(RateUrl());
+}
 
 }  // namespace snapsum

@@ -1,7 +1,9 @@
 // Delayed calls of published methods by name: when they run, in which order, and for whom.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/scene_fixture.h"
 
@@ -20,6 +22,9 @@ struct DueCase {
     float delay;
     double dt;
     std::uint64_t frame;  // the frame that runs the call, scheduled in the start-up step
+    friend void PrintTo(const DueCase& c, std::ostream* os) {
+        *os << c.delay << " s in frames of " << c.dt << " s";
+    }
 };
 
 class DueFrameTest : public fixtures::SceneTest, public ::testing::WithParamInterface<DueCase> {};

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/scene_fixture.h"
@@ -74,6 +75,9 @@ struct FixedCase {
     double dt;
     int frames;
     int steps;
+    friend void PrintTo(const FixedCase& c, std::ostream* os) {
+        *os << c.frames << " frames of " << c.dt << " s";
+    }
 };
 
 class FixedStepTest : public fixtures::SceneTest,
@@ -118,6 +122,9 @@ struct WaitCase {
     double seconds;
     double dt;
     std::uint64_t frames;
+    friend void PrintTo(const WaitCase& c, std::ostream* os) {
+        *os << c.seconds << " s in frames of " << c.dt << " s";
+    }
 };
 
 class WaitTest : public fixtures::SceneTest, public ::testing::WithParamInterface<WaitCase> {};

@@ -2,7 +2,9 @@
 // their owner.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -11,6 +13,7 @@
 namespace snapsum {
 namespace {
 
+using fixtures::Events;
 using fixtures::Hooks;
 using fixtures::Probe;
 using fixtures::ProbeRoutine;
@@ -68,6 +71,7 @@ TEST_F(RoutineTest, CanStartInAwakeButNotOnAnInactiveNode) {
 struct StopCase {
     const char* name;
     void (*stop)(Probe& owner);
+    friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 };
 
 constexpr StopCase kStopCases[] = {
@@ -119,9 +123,9 @@ TEST_P(RoutineStopTest, TellsEachRunningRoutineOnceAndDropsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, RoutineStopTest,
                          ::testing::Combine(::testing::ValuesIn(kStopCases), ::testing::Bool()),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "FromResume" : "FromUpdate");
+                         [](const auto& test) {
+                             return std::string(std::get<0>(test.param).name) +
+                                    (std::get<1>(test.param) ? "FromResume" : "FromUpdate");
                          });
 
 }  // namespace

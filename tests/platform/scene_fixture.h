@@ -33,13 +33,13 @@ using Hook = std::function<void(Probe&)>;
 
 // What a probe does in its steps, besides writing them down.
 struct Hooks {
-    Hook awake;
-    Hook enable;
-    Hook start;
-    Hook fixedUpdate;
-    Hook update;
-    Hook disable;
-    Hook destroy;
+    Hook awake{};
+    Hook enable{};
+    Hook start{};
+    Hook fixedUpdate{};
+    Hook update{};
+    Hook disable{};
+    Hook destroy{};
 };
 
 // Writes "label.Step" for each lifecycle step. Update and FixedUpdate are many, so they are written

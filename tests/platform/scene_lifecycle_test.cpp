@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/scene_fixture.h"
@@ -95,6 +96,7 @@ TEST_F(LifecycleTest, HidingAnAncestorStopsTheSubtreeAndShowingItEnablesItAgain)
 
 TEST_F(LifecycleTest, HidingANodeFromAnEarlierUpdateSkipsItsUpdateInThatFrame) {
     scene.Launch();
+    Take();
     a1.hooks.update = [this](Probe&) { c.SetActive(false); };
     Frames(1);
     EXPECT_EQ(pc.updates, 0);
@@ -112,7 +114,8 @@ TEST_F(LifecycleTest, AComponentCreatedInAFrameStartsAtTheNextFrameBeforeItsFirs
     Frames(1);
     EXPECT_THAT(Take(), ElementsAre("c.Update", "n.Awake", "n.OnEnable"));
     Frames(1);
-    EXPECT_THAT(Take(), ElementsAre("n.Start", "c.Update", "n.Update"));
+    EXPECT_THAT(Take(),
+                ElementsAre("n.Start", "c.FixedUpdate", "n.FixedUpdate", "c.Update", "n.Update"));
 }
 
 TEST_F(LifecycleTest, ANodeShownInTheStartUpStepStartsAtTheFirstFrame) {
@@ -167,6 +170,7 @@ struct DestroyCase {
     const char* name;
     Step step;
     Victim victim;
+    friend void PrintTo(const DestroyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DestroyFromStepTest : public fixtures::SceneTest,
@@ -303,7 +307,7 @@ constexpr DestroyCase kDestroyCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, DestroyFromStepTest, ::testing::ValuesIn(kDestroyCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(LifecycleTest, WhatOnDestroyAddsToADyingNodeGoesWithIt) {
     ObjectId late = 0;

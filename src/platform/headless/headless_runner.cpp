@@ -1,6 +1,7 @@
 #include "platform/headless/headless_runner.h"
 
 #include <cmath>
+#include <limits>
 
 namespace snapsum {
 
@@ -20,11 +21,16 @@ void HeadlessRunner::Frame(double dt) {
 }
 
 void HeadlessRunner::Wait(double seconds, double dt) {
-    if (dt <= 0.0 || seconds <= 0.0) {
+    // Written to refuse NaN too.
+    if (!(dt > 0.0) || !(seconds > 0.0)) {
         return;
     }
     // Counted, not summed, so 0.65 s of 1/60 s frames is 39 frames on every machine.
-    const auto frames = static_cast<long long>(std::ceil(seconds / dt - 1e-9));
+    const double count = std::ceil(seconds / dt - 1e-9);
+    if (!(count < static_cast<double>(std::numeric_limits<long long>::max()))) {
+        return;
+    }
+    const auto frames = static_cast<long long>(count);
     for (long long i = 0; i < frames; ++i) {
         Frame(dt);
     }

@@ -1,0 +1,38 @@
+// The desktop front end: a window over the layout canvas that draws the scene, turns the mouse,
+// fingers and keys into the scene's input, and runs the frame loop, sleeping while nothing moves.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "platform/key_command.h"
+#include "platform/scene.h"
+#include "platform/scene_drawer.h"
+
+namespace snapsum {
+
+struct DesktopOptions {
+    std::string title = "Snapsum";
+    int width = 540;  // the window's size in screen points; it can be resized
+    int height = 960;
+    bool vsync = true;
+    std::uint64_t maxFrames = 0;  // stop after this many frames; 0 runs until the window closes
+};
+
+struct DesktopHooks {
+    PictureLibrary pictures;
+    KeyTargets keys;
+    std::function<void()> beforeFrame;  // ahead of every frame (the ad client hands over events)
+    std::function<void()> afterFrame;   // after every frame ran, before it is drawn
+};
+
+// Keys: 1-4 the answers, Left and Right swipe the level pages, Enter and Space go forward,
+// Escape goes back, M the colour mode, S the sound; each presses the button `hooks.keys` names.
+// Launches the scene if it is not launched yet. Returns 0 when the window is closed (or after
+// `maxFrames`), or 1 after one line on `err` when no window or no font can be had.
+int RunDesktop(const DesktopOptions& options, Scene& scene, const DesktopHooks& hooks,
+               std::ostream& err);
+
+}  // namespace snapsum

@@ -1,0 +1,40 @@
+// The desktop's sound: the master volume and the synthesised effects, played through the default
+// SDL audio device. Without a device the game plays on silently.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "platform/services.h"
+#include "platform/sound.h"
+
+namespace snapsum {
+
+class Mixer;
+
+class SdlAudio final : public Audio, public SoundPlayer {
+public:
+    // Opens the default output device; when there is none, reports one line and stays silent.
+    explicit SdlAudio(Diagnostics& diagnostics, float volume = 1.0f);
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+    ~SdlAudio() override;
+
+    float MasterVolume() const override { return volume_.load(); }
+    // Applies at once, to the sounds already playing too.
+    void SetMasterVolume(float volume) override { volume_.store(volume); }
+    void Play(SoundEffect effect) override;
+
+    bool HasDevice() const { return device_ != 0; }
+
+private:
+    static void Fill(void* self, std::uint8_t* stream, int length);
+
+    std::atomic<float> volume_;
+    std::uint32_t device_ = 0;
+    bool subsystem_ = false;
+    std::unique_ptr<Mixer> mixer_;
+};
+
+}  // namespace snapsum

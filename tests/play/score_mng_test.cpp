@@ -1,0 +1,70 @@
+#include "play/score_mng.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/file_store.h"
+#include "play/game_fixture.h"
+
+namespace snapsum {
+namespace {
+
+using fixtures::The;
+
+constexpr std::int32_t kNothing = -1;
+
+struct BestCase {
+    const char* name;
+    std::optional<std::int32_t> stored;  // before the launch
+    int score;                           // of the one game played
+    const char* label;                   // the best-score label after it
+    std::int32_t best;                   // stored afterwards, or kNothing
+};
+
+class BestScoreTest : public fixtures::GameTest, public ::testing::WithParamInterface<BestCase> {
+protected:
+    // What a fresh store on the data directory reads, as another launch would.
+    std::int32_t StoredBest() {
+        return FileStore(dataDir.Path(), diagnostics).GetInt(ScoreMng::kBestScoreKey, kNothing);
+    }
+};
+
+// The best score is settled at game over and is on disk at once: no flush or shutdown between
+// the game over and a fresh store reading it. A new launch reads it back as "Best Score : ".
+TEST_P(BestScoreTest, IsSettledAtGameOverAndDurableAtOnce) {
+    const BestCase& c = GetParam();
+    if (c.stored) {
+        FileStore(dataDir.Path(), diagnostics).SetInt(ScoreMng::kBestScoreKey, *c.stored);
+    }
+    Launch(InDataDir());
+    const std::string before = "Best Score : " + std::to_string(c.stored.value_or(0));
+    EXPECT_EQ(TextAt("Start/BestScoreButton/Label"), before);
+
+    PlayGameTo(c.score);
+    ASSERT_TRUE(Shown("End"));
+    EXPECT_EQ(TextAt("Start/BestScoreButton/Label"), c.label);
+    const std::int32_t best = c.best == kNothing ? 0 : c.best;
+    EXPECT_EQ(TextAt("End/Card/Best"), std::to_string(best));
+    EXPECT_EQ(TextAt("End/Card/Score"), std::to_string(c.score));
+    EXPECT_EQ(TextAt("Play/TimeAndScore/Score"), std::to_string(c.score));
+    EXPECT_EQ(StoredBest(), c.best);
+
+    Launch(InDataDir());
+    EXPECT_EQ(TextAt("Start/BestScoreButton/Label"), "Best Score : " + std::to_string(best));
+    EXPECT_EQ(The<ScoreMng>().m_bestScore, best);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, BestScoreTest,
+                         ::testing::Values(BestCase{"ScoreZeroWritesNothing", std::nullopt, 0,
+                                                    "Best Score : 0", kNothing},
+                                           BestCase{"FirstBest", std::nullopt, 3, "Best : 3", 3},
+                                           BestCase{"Equal", 2, 2, "Best Score : 2", 2},
+                                           BestCase{"Lower", 4, 1, "Best Score : 4", 4},
+                                           BestCase{"Beaten", 2, 3, "Best : 3", 3}),
+                         [](const ::testing::TestParamInfo<BestCase>& info) {
+                             return info.param.name;
+                         });
+
+}  // namespace
+}  // namespace snapsum

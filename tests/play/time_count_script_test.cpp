@@ -1,0 +1,69 @@
+#include "play/time_count_script.h"
+
+#include <gtest/gtest.h>
+
+#include "play/game_fixture.h"
+
+namespace snapsum {
+namespace {
+
+using fixtures::The;
+
+class TimerTest : public fixtures::GameTest {};
+
+// Frames of 1.25 s take the 5 s of a timed question to exactly 0 in four ticks; 0 still counts
+// as time left, the fifth tick takes it below 0, and only the sixth finds it below 0 and ends the
+// question.
+TEST_F(TimerTest, RunsOutOnTheTickAfterTheOneThatCrossesZeroAndEndsTheGameOnce) {
+    SessionOptions options;
+    options.maxDt = 2.0;
+    Launch(options);
+    StartGame();
+    AnswerRight(1);
+    const TimeCountScript& timer = The<TimeCountScript>();
+    ASSERT_TRUE(timer.m_canCountTime);
+    ASSERT_EQ(timer.timeLeft(), 5.0f);
+
+    struct Tick {
+        float left;
+        float bar;
+        int timeOuts;
+    };
+    const Tick ticks[] = {{3.75f, 0.75f, 0}, {2.5f, 0.5f, 0},     {1.25f, 0.25f, 0},
+                          {0.0f, 0.0f, 0},   {-1.25f, -0.25f, 0}, {-1.25f, -0.25f, 1}};
+    for (const Tick& tick : ticks) {
+        runner().Frame(1.25);
+        EXPECT_EQ(timer.timeLeft(), tick.left);
+        EXPECT_EQ(Bar(), tick.bar);
+        EXPECT_EQ(Logged("thua"), tick.timeOuts) << "time left " << tick.left;
+    }
+    EXPECT_FALSE(timer.m_canCountTime);
+    EXPECT_FALSE(On("Play/TimeAndScore"));
+    EXPECT_EQ(AnswersOn(), std::vector<bool>(4, false));
+
+    Frames(29);  // 0.483 s after the time-out
+    EXPECT_FALSE(Shown("End"));
+    EXPECT_LE(FramesUntil([&] { return Shown("End"); }), 2);
+    EXPECT_TRUE(The<GameMng>().m_lose);
+    EXPECT_EQ(TextAt("End/Card/Score"), "1");
+    runner().Wait(6.0);
+    EXPECT_EQ(Logged("thua"), 1);
+    EXPECT_EQ(Bar(), -0.25f);
+}
+
+TEST_F(TimerTest, AnAnswerFreezesTheTimeAndTheBar) {
+    Launch();
+    StartGame();
+    AnswerRight(1);
+    Frames(90);
+    const float left = The<TimeCountScript>().timeLeft();
+    const float bar = Bar();
+    EXPECT_NEAR(left, 3.5f, 1e-4f);
+    TapRight();
+    Frames(30);  // before the next question resets it
+    EXPECT_EQ(The<TimeCountScript>().timeLeft(), left);
+    EXPECT_EQ(Bar(), bar);
+}
+
+}  // namespace
+}  // namespace snapsum
