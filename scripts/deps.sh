@@ -6,11 +6,11 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ clang-14 pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    nlohmann-json3-dev libcli11-dev libfmt-dev libfontconfig-dev
+    nlohmann-json3-dev libcli11-dev libfontconfig-dev
     libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
 )
 if [ "${1:-}" = "--test" ]; then
-    packages+=(xvfb xauth xdotool imagemagick)
+    packages+=(xvfb xauth xdotool imagemagick jq)
 fi
 
 missing=()

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <ostream>
 
+#include "app/desktop_command.h"
 #include "app/questions_command.h"
 #include "app/script_command.h"
 
@@ -31,9 +32,17 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     const CLI::App* const questionsCommand = AddQuestionsCommand(app, questions);
     ScriptOptions script;
     const CLI::App* const scriptCommand = AddScriptCommand(app, script);
+    DesktopCommandOptions desktop;
+    const CLI::App* const desktopCommand = AddDesktopCommand(app, desktop);
 
+    // With no subcommand the game opens its window: `snapsum --seed 3` is `snapsum play --seed 3`.
+    std::vector<std::string> given = args;
+    const bool asksHelp = !given.empty() && (given[0] == "-h" || given[0] == "--help");
+    if (!asksHelp && (given.empty() || given[0].starts_with('-'))) {
+        given.insert(given.begin(), "play");
+    }
     // CLI11 takes the arguments last first.
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    std::vector<std::string> reversed(given.rbegin(), given.rend());
     try {
         app.parse(reversed);
     } catch (const CLI::Success& help) {
@@ -48,6 +57,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     }
     if (scriptCommand->parsed()) {
         return RunScript(script, std::cin, out, err);
+    }
+    if (desktopCommand->parsed()) {
+        return RunDesktopCommand(desktop, err);
     }
     out << app.help();
     return 0;

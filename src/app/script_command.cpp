@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/game_session.h"
+#include "app/session_flags.h"
 #include "app/state_json.h"
 #include "platform/random.h"
 #include "screens/game_mng.h"
@@ -53,16 +54,6 @@ std::vector<std::string> Words(const std::string& line) {
         words.push_back(word);
     }
     return words;
-}
-
-std::optional<double> ParseSeconds(const std::string& text) {
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
-        value < 0.0) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 std::optional<float> ParseFloat(const std::string& text) {
@@ -214,48 +205,12 @@ private:
 
 }  // namespace
 
-std::string ParseAdFlags(const std::optional<std::string>& latency,
-                         const std::optional<std::string>& fill, SessionOptions& session) {
-    SessionOptions::AdNetwork network;
-    if (latency) {
-        const auto seconds = ParseSeconds(*latency);
-        if (!seconds) {
-            return "--ad-latency '" + *latency + "' is not a number of seconds";
-        }
-        network.latency = *seconds;
-    }
-    if (fill) {
-        if (*fill == "always") {
-            network.fill = 1.0;
-        } else if (*fill == "never") {
-            network.fill = 0.0;
-        } else {
-            const auto p = ParseSeconds(*fill);
-            if (!p || *p > 1.0) {
-                return "--ad-fill '" + *fill + "' is not always, never or a probability 0..1";
-            }
-            network.fill = *p;
-        }
-    }
-    session.adNetwork = network;
-    return {};
-}
-
 CLI::App* AddScriptCommand(CLI::App& app, ScriptOptions& options) {
     CLI::App* command =
         app.add_subcommand("script", "Play the game headless from a script of commands");
     command->add_option("FILE", options.file, "The script, or - for standard input")->required();
-    CLI::Option* seed =
-        command->add_option("--seed", options.seed, "Seed of the question draws (default 1)");
-    command->add_option("--draws", options.drawsFile, "Replay these draws instead")->excludes(seed);
-    command->add_option("--data-dir", options.dataDir,
-                        "Keep the store here (default: in memory, never the player's)");
-    command->add_option("--max-dt", options.maxDt,
-                        "The loop's clamp on one frame's elapsed time, in seconds (default 1/3)");
-    command->add_option("--ad-latency", options.adLatency,
-                        "Seconds from an ad load to its answer (default 1)");
-    command->add_option("--ad-fill", options.adFill,
-                        "always, never, or the probability P that an ad load fills");
+    AddSessionFlags(*command, options.flags,
+                    "Keep the store here (default: in memory, never the player's)");
     return command;
 }
 
@@ -287,42 +242,7 @@ int RunScriptLines(GameSession& session, std::istream& script, std::ostream& out
 int RunScript(const ScriptOptions& options, std::istream& in, std::ostream& out,
               std::ostream& err) {
     SessionOptions session;
-    if (options.seed) {
-        std::uint64_t seed = 0;
-        const std::string& text = *options.seed;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
-        if (ec != std::errc{} || end != text.data() + text.size()) {
-            err << "snapsum: --seed '" << text << "' is not a whole number from 0 to 2^64-1\n";
-            return 2;
-        }
-        session.seed = seed;
-    }
-    if (options.drawsFile) {
-        std::ifstream file(*options.drawsFile);
-        if (!file) {
-            err << "snapsum: --draws " << *options.drawsFile << ": cannot be read\n";
-            return 2;
-        }
-        std::string error;
-        session.draws = ReadDraws(file, error);
-        if (!session.draws) {
-            err << "snapsum: --draws " << *options.drawsFile << ": " << error << '\n';
-            return 2;
-        }
-    }
-    if (options.maxDt) {
-        const auto maxDt = ParseSeconds(*options.maxDt);
-        if (!maxDt || *maxDt <= 0.0) {
-            err << "snapsum: --max-dt '" << *options.maxDt << "' is not a positive number\n";
-            return 2;
-        }
-        session.maxDt = *maxDt;
-    }
-    if (options.dataDir) {
-        session.dataDir = *options.dataDir;
-    }
-    if (std::string error = ParseAdFlags(options.adLatency, options.adFill, session);
-        !error.empty()) {
+    if (const std::string error = ReadSessionFlags(options.flags, session); !error.empty()) {
         err << "snapsum: " << error << '\n';
         return 2;
     }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "app/session_flags.h"
+
 namespace CLI {
 class App;
 }
@@ -14,12 +16,7 @@ namespace snapsum {
 
 struct ScriptOptions {
     std::string file;  // "-" for standard input
-    std::optional<std::string> seed;
-    std::optional<std::string> drawsFile;
-    std::optional<std::string> dataDir;
-    std::optional<std::string> maxDt;
-    std::optional<std::string> adLatency;
-    std::optional<std::string> adFill;
+    SessionFlags flags;
 };
 
 CLI::App* AddScriptCommand(CLI::App& app, ScriptOptions& options);
@@ -27,11 +24,6 @@ CLI::App* AddScriptCommand(CLI::App& app, ScriptOptions& options);
 // Returns the exit status: 0, or 2 after one line on `err` (with the script's line number when
 // a command was at fault).
 int RunScript(const ScriptOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
-
-// Reads --ad-latency and --ad-fill into `session`; returns one line naming a bad one, or "".
-struct SessionOptions;
-std::string ParseAdFlags(const std::optional<std::string>& latency,
-                         const std::optional<std::string>& fill, SessionOptions& session);
 
 // Runs the commands of `script` on a session already made; for tests.
 class GameSession;

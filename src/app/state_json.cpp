@@ -56,6 +56,10 @@ Json NodeJson(const Node& node) {
     }
     entry["position"] =
         Json::array({FloatJson(node.rect.position.x), FloatJson(node.rect.position.y)});
+    // Where it is drawn on the canvas, animations included: [x, y, width, height].
+    const Rect drawn = node.CanvasRect();
+    entry["rect"] = Json::array({FloatJson(drawn.min.x), FloatJson(drawn.min.y),
+                                 FloatJson(drawn.size.x), FloatJson(drawn.size.y)});
     return entry;
 }
 

@@ -12,7 +12,16 @@
 
 namespace snapsum {
 
-enum class KeyCommand : std::uint8_t { answer1, answer2, answer3, answer4, forward, back, mode, sound };
+enum class KeyCommand : std::uint8_t {
+    answer1,
+    answer2,
+    answer3,
+    answer4,
+    forward,
+    back,
+    mode,
+    sound
+};
 
 // For a command, the paths of the buttons it may press, in order of preference. The scene
 // supplies it (it knows its own names).

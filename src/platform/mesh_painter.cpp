@@ -13,8 +13,12 @@ constexpr float kTurn = 2.0f * kPi;
 // The largest distance, in pixels, between a curve and the straight segments drawn for it.
 constexpr float kCurveError = 0.25f;
 
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float Dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+float Cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 Vec2 Normalised(Vec2 v) {
     const float length = std::sqrt(Dot(v, v));
@@ -120,6 +124,73 @@ void AddRoundCap(Mesh& mesh, Vec2 end, Vec2 away, float core, float outer, Colou
 
 }  // namespace
 
+namespace {
+
+bool IsConvex(const std::vector<Vec2>& points, float outward) {
+    const std::size_t n = points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 a = points[i];
+        const Vec2 b = points[(i + 1) % n];
+        const Vec2 c = points[(i + 2) % n];
+        if (Cross(b - a, c - b) * outward < 0.0f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Inside(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+    const float ab = Cross(b - a, p - a);
+    const float bc = Cross(c - b, p - b);
+    const float ca = Cross(a - c, p - c);
+    return (ab >= 0.0f && bc >= 0.0f && ca >= 0.0f) || (ab <= 0.0f && bc <= 0.0f && ca <= 0.0f);
+}
+
+// Triangles over the ring of vertices first, first + stride, ... by cutting off ears; the ring
+// winds like `outward` says. Only reflex corners can lie inside an ear, so only they are tested.
+void EarClip(Mesh& mesh, std::uint32_t first, std::uint32_t stride, std::size_t n, float outward) {
+    std::vector<std::uint32_t> ring(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        ring[i] = first + static_cast<std::uint32_t>(i) * stride;
+    }
+    const auto at = [&mesh](std::uint32_t v) { return mesh.vertices[v].position; };
+    const auto convex = [&](std::size_t i) {
+        const std::size_t m = ring.size();
+        return Cross(at(ring[i]) - at(ring[(i + m - 1) % m]), at(ring[(i + 1) % m]) - at(ring[i])) *
+                   outward >
+               0.0f;
+    };
+    std::size_t i = 0;
+    std::size_t misses = 0;
+    while (ring.size() > 3 && misses < ring.size()) {
+        const std::size_t m = ring.size();
+        const std::size_t prev = (i + m - 1) % m;
+        const std::size_t next = (i + 1) % m;
+        bool ear = convex(i);
+        for (std::size_t k = 0; ear && k < m; ++k) {
+            if (k != prev && k != i && k != next && !convex(k) &&
+                Inside(at(ring[k]), at(ring[prev]), at(ring[i]), at(ring[next]))) {
+                ear = false;
+            }
+        }
+        if (ear) {
+            Triangle(mesh, ring[prev], ring[i], ring[next]);
+            ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
+            i %= ring.size();
+            misses = 0;
+        } else {
+            i = next;
+            ++misses;
+        }
+    }
+    // What is left (a triangle, or a degenerate rest) is fanned.
+    for (std::size_t k = 1; k + 1 < ring.size(); ++k) {
+        Triangle(mesh, ring[0], ring[k], ring[k + 1]);
+    }
+}
+
+}  // namespace
+
 void AddFilledPolygon(Mesh& mesh, std::span<const Vec2> input, Colour colour, float fringe) {
     const std::vector<Vec2> points = Distinct(input, true);
     const std::size_t n = points.size();
@@ -139,7 +210,8 @@ void AddFilledPolygon(Mesh& mesh, std::span<const Vec2> input, Colour colour, fl
     for (std::size_t i = 0; i < n; ++i) {
         normals[i] = EdgeNormal(points[i], points[(i + 1) % n]) * outward;
     }
-    const std::uint32_t middle = Add(mesh, centre, colour);
+    const bool convex = IsConvex(points, outward);
+    const std::uint32_t middle = convex ? Add(mesh, centre, colour) : 0;
     const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
     const std::uint32_t stride = fringe > 0.0f ? 2 : 1;
     for (std::size_t i = 0; i < n; ++i) {
@@ -149,18 +221,23 @@ void AddFilledPolygon(Mesh& mesh, std::span<const Vec2> input, Colour colour, fl
             Add(mesh, points[i] + offset, Clear(colour));
         }
     }
+    if (!convex) {
+        EarClip(mesh, first, stride, n, outward);
+    }
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t a = first + static_cast<std::uint32_t>(i) * stride;
         const std::uint32_t b = first + static_cast<std::uint32_t>((i + 1) % n) * stride;
-        Triangle(mesh, middle, a, b);
+        if (convex) {
+            Triangle(mesh, middle, a, b);
+        }
         if (fringe > 0.0f) {
             Quad(mesh, a, b, a + 1, b + 1);
         }
     }
 }
 
-void AddStroke(Mesh& mesh, std::span<const Vec2> input, float thickness, Colour colour,
-               LineCap cap, bool closed, float fringe) {
+void AddStroke(Mesh& mesh, std::span<const Vec2> input, float thickness, Colour colour, LineCap cap,
+               bool closed, float fringe) {
     const std::vector<Vec2> points = Distinct(input, closed);
     const std::size_t n = points.size();
     if (n < 2 || (closed && n < 3)) {
@@ -211,8 +288,8 @@ void AddStroke(Mesh& mesh, std::span<const Vec2> input, float thickness, Colour 
         const Vec2 endAway = Normalised(points[n - 1] - points[n - 2]);
         // Seen along `away`, the start cap begins on the stroke's minus side, the end cap on its
         // plus side.
-        AddRoundCap(mesh, points[0], startAway, core, outer,
-                    colour, {first + 3, first + 2, first + 1, first}, fringe);
+        AddRoundCap(mesh, points[0], startAway, core, outer, colour,
+                    {first + 3, first + 2, first + 1, first}, fringe);
         AddRoundCap(mesh, points[n - 1], endAway, core, outer, colour,
                     {last, last + 1, last + 2, last + 3}, fringe);
     }
@@ -240,15 +317,16 @@ std::vector<Vec2> RoundedRectPoints(Rect rect, float radius, float pixelsPerUnit
     }
     const float r = std::min(radius, std::min(rect.size.x, rect.size.y) * 0.5f);
     const int segments = std::max(2, SegmentsFor(r, kPi * 0.5f, pixelsPerUnit));
-    const Vec2 corners[4] = {{hi.x - r, lo.y + r}, {hi.x - r, hi.y - r}, {lo.x + r, hi.y - r},
-                             {lo.x + r, lo.y + r}};
+    const Vec2 corners[4] = {
+        {hi.x - r, lo.y + r}, {hi.x - r, hi.y - r}, {lo.x + r, hi.y - r}, {lo.x + r, lo.y + r}};
     std::vector<Vec2> points;
     points.reserve(static_cast<std::size_t>(4 * (segments + 1)));
     for (int corner = 0; corner < 4; ++corner) {
         // Clockwise on screen from the top edge: top-right, bottom-right, bottom-left, top-left.
         const float start = -kPi * 0.5f + kPi * 0.5f * static_cast<float>(corner);
         for (int i = 0; i <= segments; ++i) {
-            const float a = start + kPi * 0.5f * static_cast<float>(i) / static_cast<float>(segments);
+            const float a =
+                start + kPi * 0.5f * static_cast<float>(i) / static_cast<float>(segments);
             points.push_back(corners[corner] + Vec2{std::cos(a), std::sin(a)} * r);
         }
     }

@@ -27,7 +27,7 @@ struct Mesh {
 };
 
 // `fringe` is the width of the soft edge (one pixel, in canvas units); 0 gives hard edges.
-// A polygon must be convex or star-shaped about the mean of its points; either winding.
+// A polygon is any simple one (its edges do not cross), of either winding.
 void AddFilledPolygon(Mesh& mesh, std::span<const Vec2> points, Colour colour, float fringe);
 void AddStroke(Mesh& mesh, std::span<const Vec2> points, float thickness, Colour colour,
                LineCap cap, bool closed, float fringe);

@@ -4,7 +4,9 @@
 
 namespace snapsum {
 
-void Painter::PushTransform(Similarity inner) { transforms_.push_back(transform().After(inner)); }
+void Painter::PushTransform(Similarity inner) {
+    transforms_.push_back(transform().After(inner));
+}
 
 void Painter::PopTransform() {
     if (transforms_.size() > 1) {
@@ -12,7 +14,9 @@ void Painter::PopTransform() {
     }
 }
 
-void Painter::PushAlpha(float alpha) { alphas_.push_back(this->alpha() * std::clamp(alpha, 0.0f, 1.0f)); }
+void Painter::PushAlpha(float alpha) {
+    alphas_.push_back(this->alpha() * std::clamp(alpha, 0.0f, 1.0f));
+}
 
 void Painter::PopAlpha() {
     if (alphas_.size() > 1) {

@@ -40,12 +40,13 @@ public:
     void StrokeCircle(Vec2 centre, float radius, float thickness, Colour colour);
     void StrokeArc(Vec2 centre, float radius, float fromAngle, float toAngle, float thickness,
                    Colour colour, LineCap cap = LineCap::butt);
-    // A polygon that is convex, or at least star-shaped about the mean of its points.
+    // Any simple polygon (its edges do not cross), of either winding.
     void FillPolygon(std::span<const Vec2> points, Colour colour);
     void StrokePolyline(std::span<const Vec2> points, float thickness, Colour colour,
                         LineCap cap = LineCap::butt, bool closed = false);
-    // One line, centred vertically in `box`, aligned in it horizontally; shrunk to fit when it
-    // is wider than the box. `fontSize` is the em size in the current units.
+    // Lines (split at '\n') stacked as a block centred vertically in `box`, each aligned in it
+    // horizontally; shrunk to fit when the widest is wider than the box. `fontSize` is the em
+    // size in the current units.
     void DrawText(std::string_view text, Rect box, float fontSize, Colour colour, TextAlign align,
                   bool bold);
 

@@ -308,6 +308,9 @@ void Scene::DeliverPress(const PointerEvent& event) {
         return;
     }
     pressed_[event.pointer] = target->id();
+    if (pressListener_) {
+        pressListener_(*target);
+    }
     // A copy: the handler may rebind or rebuild its own button.
     const std::function<void()> down = target->button()->onPointerDown;
     if (down) {

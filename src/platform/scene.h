@@ -91,6 +91,10 @@ public:
     void SetTouches(std::vector<Touch> touches) { nextTouches_ = std::move(touches); }
     const std::vector<Touch>& touches() const { return touches_; }
     void QueuePointer(PointerEvent event) { events_.push_back(std::move(event)); }
+    // Told of every press a button takes (the desktop plays its tap sound there).
+    void SetPressListener(std::function<void(const Node&)> listener) {
+        pressListener_ = std::move(listener);
+    }
 
     bool TakesPress(const Node& node) const;
     // The topmost button whose drawn rectangle holds the point, whether or not it takes presses.
@@ -174,7 +178,8 @@ private:
     std::vector<Touch> touches_;
     std::vector<Touch> nextTouches_;
     std::vector<PointerEvent> events_;
-    std::unordered_map<int, ObjectId> pressed_;  // pointer -> button node that took the press
+    std::unordered_map<int, ObjectId> pressed_;
+    std::function<void(const Node&)> pressListener_;  // pointer -> button node that took the press
 };
 
 // Every node in scene order (depth first, children in order), the root first.

@@ -147,9 +147,10 @@ TEST_F(QuestionsCommand, PrintsTheQuestionsBuiltBeforeTheDrawsRanOut) {
     EXPECT_EQ(run.err, "snapsum: question 2: draw 19: no more draws for [0, 10)\n");
 }
 
-TEST_F(QuestionsCommand, HelpAndNoSubcommandPrintUsage) {
+// With no subcommand the game opens its window; help is asked for by name.
+TEST_F(QuestionsCommand, HelpPrintsUsage) {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, {"--help"}, {"questions", "--help"}}) {
+         {std::vector<std::string>{"--help"}, {"questions", "--help"}}) {
         const Outcome run = Snapsum(args);
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.out.find("Usage: snapsum"), std::string::npos) << run.out;

@@ -10,7 +10,6 @@
 namespace snapsum {
 namespace {
 
-using fixtures::Hooks;
 using fixtures::Probe;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

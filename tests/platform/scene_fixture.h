@@ -137,7 +137,8 @@ private:
 };
 
 // The events are declared before the scene, so the scene's teardown can still write to them.
-// Hooks that outlive a test body may capture only the fixture and the probe they are given.
+// A hook that runs at the scene's teardown (OnDestroy) may capture only the fixture and its probe:
+// the test's locals are gone by then.
 class SceneTest : public ::testing::Test {
 protected:
     Services MakeServices() { return {store, audio, urls, log, diagnostics, random, ads}; }

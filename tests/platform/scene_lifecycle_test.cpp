@@ -13,7 +13,6 @@
 namespace snapsum {
 namespace {
 
-using fixtures::Events;
 using fixtures::Hooks;
 using fixtures::Probe;
 using fixtures::ProbeRoutine;
@@ -162,7 +161,8 @@ enum class Step {
     pointerDown,
     pointerUp,
     click,
-    routine
+    routine,
+    disable
 };
 enum class Victim { component, node };
 
@@ -255,10 +255,17 @@ TEST_P(DestroyFromStepTest, IsSafeAndNothingOfItRunsAfterwards) {
                 p.StartRoutine(std::make_unique<ProbeRoutine>(events, "r", -1, killT));
             };
             break;
+        case Step::disable:
+            t.hooks.disable = kill;
+            break;
     }
 
     scene.Launch();
     runner.Tap("Panel/Target");
+    if (param.step == Step::disable) {
+        panel.SetActive(false);
+        panel.SetActive(true);
+    }
     Frames(10);
 
     const auto destroyed = std::find(events.begin(), events.end(), "t.OnDestroy");
@@ -304,6 +311,8 @@ constexpr DestroyCase kDestroyCases[] = {
     {"ClickNode", Step::click, Victim::node},
     {"RoutineComponent", Step::routine, Victim::component},
     {"RoutineNode", Step::routine, Victim::node},
+    {"OnDisableComponent", Step::disable, Victim::component},
+    {"OnDisableNode", Step::disable, Victim::node},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, DestroyFromStepTest, ::testing::ValuesIn(kDestroyCases),
@@ -325,7 +334,6 @@ TEST_F(LifecycleTest, WhatOnDestroyAddsToADyingNodeGoesWithIt) {
     EXPECT_THAT(Take(), IsEmpty());
     EXPECT_EQ(scene.FindComponent(late), nullptr);
     EXPECT_EQ(scene.Find("A"), nullptr);
-    ph.hooks.destroy = {};
 }
 
 TEST_F(LifecycleTest, DestroyingTheSceneDestroysEveryLiveComponentAndAFreshSceneWorks) {

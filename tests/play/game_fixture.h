@@ -147,6 +147,14 @@ protected:
         Lose();
     }
 
+    // Marks the end screen's best-score label, then waits: true when a second game over
+    // wrote it again.
+    bool GameOverRepeats() {
+        At("End/Card/Best").text()->SetText("marked");
+        runner().Wait(1.0);
+        return TextAt("End/Card/Best") != "marked";
+    }
+
     // Declared before the session, which refers to them until it is gone.
     MemoryAudio audio;
     RecordingUrlOpener urls;

@@ -142,7 +142,7 @@ TEST_F(PlayLoopTest, AWrongAnswerPlaysEverythingOutAtOnceAndEndsTheGameHalfASeco
     EXPECT_FALSE(Shown("Play"));
     EXPECT_EQ(ShownLayouts(), std::vector<std::string>{});
     EXPECT_TRUE(The<GameMng>().m_lose);
-    EXPECT_EQ(TextAt("End/Card/Score"), "0");
+    EXPECT_FALSE(GameOverRepeats());
 }
 
 // Buttons that have played out take no press, so an answer cannot be given twice.
@@ -167,9 +167,7 @@ TEST_F(PlayLoopTest, APlayedOutAnswerButtonTakesNoPress) {
     TapAnswer(Right());
     FramesUntil([&] { return Shown("End"); });
     ASSERT_TRUE(Shown("End"));
-    At("End/Card/Best").text()->SetText("untouched");
-    runner().Wait(1.0);
-    EXPECT_EQ(TextAt("End/Card/Best"), "untouched");
+    EXPECT_FALSE(GameOverRepeats());
     EXPECT_EQ(The<ScoreMng>().m_nowScore, 1);
 }
 

@@ -22,6 +22,10 @@ struct BestCase {
     std::int32_t best;                   // stored afterwards, or kNothing
 };
 
+void PrintTo(const BestCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BestScoreTest : public fixtures::GameTest, public ::testing::WithParamInterface<BestCase> {
 protected:
     // What a fresh store on the data directory reads, as another launch would.
@@ -62,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Games, BestScoreTest,
                                            BestCase{"Equal", 2, 2, "Best Score : 2", 2},
                                            BestCase{"Lower", 4, 1, "Best Score : 4", 4},
                                            BestCase{"Beaten", 2, 3, "Best : 3", 3}),
-                         [](const ::testing::TestParamInfo<BestCase>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<BestCase>& game) {
+                             return game.param.name;
                          });
 
 }  // namespace

@@ -35,7 +35,7 @@ std::vector<std::string> Lines(const std::filesystem::path& path) {
 class ScriptedGameTest : public ::testing::Test {
 protected:
     // Runs the program on `script`, replaying the draws of two questions: 3 + 4 with the right
-    // answer on button 2, then 1 + 2 + 3.
+    // answer on button 2, then 1 + 2 + 3. No ad ever fills, so none covers the game.
     Outcome Script(const std::string& script) {
         const char* binary = std::getenv("SNAPSUM_BINARY");
         if (binary == nullptr) {
@@ -53,7 +53,7 @@ protected:
         const auto quoted = [](const std::filesystem::path& path) {
             return "'" + path.string() + "'";
         };
-        const std::string command = quoted(binary) + " script - --draws " +
+        const std::string command = quoted(binary) + " script - --ad-fill never --draws " +
                                     quoted(dir / "draws.txt") + " <" + quoted(dir / "script.txt") +
                                     " >" + quoted(dir / "out.txt") + " 2>" +
                                     quoted(dir / "err.txt");
@@ -83,7 +83,7 @@ TEST_F(ScriptedGameTest, ATimedOutGameLogsThuaOnceAndEnds) {
     EXPECT_EQ(std::count(run.lines.begin(), run.lines.end(), Json{{"log", "thua"}}), 1);
     ASSERT_FALSE(run.lines.empty());
     const Json& state = run.lines.back().at("state");
-    EXPECT_EQ(state.at("panels"), Json::array({"End"}));
+    EXPECT_EQ(state.at("panels"), Json::array({"Start", "End"}));  // PlayGame hides no screen
     EXPECT_EQ(state.at("score"), 1);
     EXPECT_EQ(state.at("lose"), true);
 }

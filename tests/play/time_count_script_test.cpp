@@ -46,9 +46,31 @@ TEST_F(TimerTest, RunsOutOnTheTickAfterTheOneThatCrossesZeroAndEndsTheGameOnce) 
     EXPECT_LE(FramesUntil([&] { return Shown("End"); }), 2);
     EXPECT_TRUE(The<GameMng>().m_lose);
     EXPECT_EQ(TextAt("End/Card/Score"), "1");
-    runner().Wait(6.0);
+    EXPECT_FALSE(GameOverRepeats());
+    runner().Wait(5.0);
     EXPECT_EQ(Logged("thua"), 1);
     EXPECT_EQ(Bar(), -0.25f);
+}
+
+// The time is below 0 but the time-out has not fired yet: a press is delivered before the
+// timer's tick in the same frame, so the answer counts.
+TEST_F(TimerTest, AnAnswerBeforeTheTimeOutFiresStillCounts) {
+    SessionOptions options;
+    options.maxDt = 2.0;
+    Launch(options);
+    StartGame();
+    AnswerRight(1);
+    for (int i = 0; i < 5; ++i) {
+        runner().Frame(1.25);
+    }
+    ASSERT_LT(The<TimeCountScript>().timeLeft(), 0.0f);
+    TapRight();
+    EXPECT_EQ(Logged("thua"), 0);
+    EXPECT_EQ(The<ScoreMng>().m_nowScore, 2);
+    runner().Wait(fixtures::kNextQuestionSeconds);
+    EXPECT_TRUE(The<TimeCountScript>().m_canCountTime);
+    EXPECT_EQ(The<TimeCountScript>().timeLeft(), 5.0f);
+    EXPECT_FALSE(Shown("End"));
 }
 
 TEST_F(TimerTest, AnAnswerFreezesTheTimeAndTheBar) {

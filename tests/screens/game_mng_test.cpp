@@ -68,7 +68,8 @@ TEST_F(GameMngTest, HomeShowsTheStartScreenAndStartsNothing) {
     Launch();
     The<GameMng>().m_levelNow = Level::hard;
     PlayGameTo(1);
-    runner().Tap("End/HomeButton");
+    runner().Tap("End/PlayButton");
+    runner().Tap("End/HomeButton");  // while the panel leaves: the last press decides
     runner().Wait(fixtures::kPanelExitSeconds);
 
     EXPECT_TRUE(Shown("Start"));

@@ -46,27 +46,39 @@ TEST_F(SingletonTest, ADestroyedInstanceIsNeverHandedOut) {
     EXPECT_EQ(GameMng::Instance(), &next);
 }
 
-// Every scene registers its own instances: nothing of a scene that is gone is handed out.
+// What the six single-instance classes hand out, in the order GameMng, UIMng, ScoreMng,
+// TimeCountScript, QuestionAndAnswerScript, EndCanvasScript.
+std::vector<const Component*> Registered() {
+    return {GameMng::Instance(),
+            UIMng::Instance(),
+            ScoreMng::Instance(),
+            TimeCountScript::Instance(),
+            QuestionAndAnswerScript::Instance(),
+            EndCanvasScript::Instance()};
+}
+
+// Nothing of a scene that is gone is handed out, and a new scene registers its own instances.
 TEST_F(SingletonTest, AFreshSessionInTheSameProcessHasItsOwnInstances) {
     Launch();
     PlayGameTo(1);
+    session.reset();
+    ASSERT_EQ(Registered(), std::vector<const Component*>(6, nullptr));
+
     Launch();
-    for (const Component* manager :
-         {static_cast<Component*>(GameMng::Instance()), static_cast<Component*>(UIMng::Instance()),
-          static_cast<Component*>(ScoreMng::Instance()),
-          static_cast<Component*>(TimeCountScript::Instance())}) {
-        ASSERT_NE(manager, nullptr);
-        EXPECT_EQ(&manager->scene(), &scene());
-        EXPECT_FALSE(manager->destroyed());
+    const std::vector<const Component*> registered = Registered();
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(registered[i], nullptr) << "manager " << i;
+        EXPECT_EQ(&registered[i]->scene(), &scene());
     }
     // Their panels have not been shown in this scene yet.
-    EXPECT_EQ(QuestionAndAnswerScript::Instance(), nullptr);
-    EXPECT_EQ(EndCanvasScript::Instance(), nullptr);
+    EXPECT_EQ(registered[4], nullptr);
+    EXPECT_EQ(registered[5], nullptr);
 
     PlayGameTo(2);
     EXPECT_TRUE(Shown("End"));
     EXPECT_EQ(TextAt("End/Card/Score"), "2");
     EXPECT_EQ(&The<QuestionAndAnswerScript>().scene(), &scene());
+    EXPECT_EQ(&The<EndCanvasScript>().scene(), &scene());
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ std::string Match(const char* pattern) {
     std::string file;
     if (found != nullptr) {
         FcChar8* path = nullptr;
-        if (result == FcResultMatch && FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch &&
-            path != nullptr) {
+        if (result == FcResultMatch &&
+            FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
             file = reinterpret_cast<const char*>(path);
         }
         FcPatternDestroy(found);
@@ -47,6 +47,8 @@ std::optional<FontFiles> LocateFonts(std::string& error) {
     if (files.regular.empty()) {
         files.regular = Match("sans-serif");
     }
+    // The files are all the window needs: fontconfig's tables go at once.
+    FcFini();
     if (files.regular.empty()) {
         error = "no font found: install DejaVu Sans (Debian package fonts-dejavu-core)";
         return std::nullopt;

@@ -93,16 +93,21 @@ Touch InputMapper::Report(Tracked& t) const {
     Touch touch{t.id, TouchPhase::stationary, t.position, t.position - t.reported};
     if (t.cancelled) {
         touch.phase = TouchPhase::cancelled;
+        touch.delta = {};
     } else if (t.fresh) {
         touch.phase = TouchPhase::began;
         touch.position = t.reported;
         touch.delta = {};
+        t.fresh = false;
     } else if (t.lifted) {
-        touch.phase = TouchPhase::ended;
+        if (!t.flick && t.position != t.reported) {
+            t.flick = t.position - t.reported;
+        }
+        touch.phase = t.flick && !t.flickSeen ? TouchPhase::moved : TouchPhase::ended;
+        touch.delta = touch.phase == TouchPhase::moved ? *t.flick : Vec2{};
     } else if (touch.delta.x != 0.0f || touch.delta.y != 0.0f) {
         touch.phase = TouchPhase::moved;
     }
-    t.fresh = false;
     t.reported = touch.position;
     return touch;
 }
@@ -134,6 +139,12 @@ FrameInput InputMapper::TakeFrame() {
 }
 
 void InputMapper::FrameRan(int fixedSteps) {
+    for (Tracked& t : tracked_) {
+        if (t.flick && !t.flickSeen) {
+            ++t.flickFrames;
+            t.flickSeen = fixedSteps > 0 || t.flickFrames >= kSwipeMaxFrames;
+        }
+    }
     if (swipe_ && !swipe_->ending) {
         ++swipe_->frames;
         if (fixedSteps > 0 || swipe_->frames >= kSwipeMaxFrames) {

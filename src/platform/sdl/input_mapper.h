@@ -50,11 +50,14 @@ public:
     void Tap(const std::string& path);
 
     // The touches for the next frame, and the pointer events since the last one, in order.
-    // A pointer that went down and up between two frames is seen beginning in one frame and
-    // ending in the next; its press and release both go with the first.
+    // Each phase of a pointer gets a frame of its own: one that went down, moved and went up
+    // between two frames is seen beginning, then moving, then ending. Its press and release
+    // both go with the first of those frames.
     FrameInput TakeFrame();
-    // After the frame ran, with the number of fixed-rate steps it ran: a key-made swipe is held
-    // until a fixed-rate step has seen it (at most kSwipeMaxFrames frames), then ends.
+    // After the frame ran, with the number of fixed-rate steps it ran. A key-made swipe, and
+    // the last movement of a pointer that has gone up, are held until a fixed-rate step has
+    // seen them (at most kSwipeMaxFrames frames); then they end. Swipes are read on fixed-rate
+    // steps, and a quick flick would otherwise fall in a frame that has none.
     void FrameRan(int fixedSteps);
 
     // True while a pointer is held, or something is still to be handed to a frame.
@@ -70,6 +73,9 @@ private:
         bool fresh = true;
         bool lifted = false;
         bool cancelled = false;
+        std::optional<Vec2> flick;  // the last movement, held after the pointer went up
+        int flickFrames = 0;
+        bool flickSeen = false;
     };
     struct KeySwipe {
         float dx = 0.0f;

@@ -14,7 +14,8 @@ struct Letterbox {
 
     static Letterbox Fit(float width, float height) {
         const float scale = std::max(0.0f, std::min(width / kCanvasWidth, height / kCanvasHeight));
-        return {scale, {(width - kCanvasWidth * scale) * 0.5f, (height - kCanvasHeight * scale) * 0.5f}};
+        return {scale,
+                {(width - kCanvasWidth * scale) * 0.5f, (height - kCanvasHeight * scale) * 0.5f}};
     }
     Vec2 ToPixels(Vec2 canvas) const { return canvas * scale + offset; }
     Vec2 ToCanvas(Vec2 pixels) const {

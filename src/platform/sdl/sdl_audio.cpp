@@ -2,15 +2,19 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <span>
 #include <string>
 
 #include "platform/sdl/mixer.h"
+#include "platform/sdl/quiet_stderr.h"
 
 namespace snapsum {
 
 SdlAudio::SdlAudio(Diagnostics& diagnostics, float volume) : volume_(volume) {
+    std::optional<QuietStderr> quiet(std::in_place);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        quiet.reset();
         diagnostics.Report(std::string("no sound: ") + SDL_GetError());
         return;
     }
@@ -25,6 +29,7 @@ SdlAudio::SdlAudio(Diagnostics& diagnostics, float volume) : volume_(volume) {
     SDL_AudioSpec got{};
     const SDL_AudioDeviceID device =
         SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    quiet.reset();
     if (device == 0) {
         diagnostics.Report(std::string("no sound: ") + SDL_GetError());
         return;
@@ -40,6 +45,10 @@ SdlAudio::~SdlAudio() {
     }
     if (subsystem_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    // The last part of SDL to go takes SDL's own state with it (the window may still be open).
+    if (SDL_WasInit(0) == 0) {
+        SDL_Quit();
     }
 }
 

@@ -16,7 +16,9 @@ Uint8 Byte(float channel) {
     return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
 }
 
-SDL_Color ToSdl(Colour c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+SDL_Color ToSdl(Colour c) {
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
 
 }  // namespace
 
@@ -86,8 +88,9 @@ void SdlPainter::PaintTriangles(const Mesh& mesh) {
 
 void SdlPainter::Flush() {
     if (!indices_.empty()) {
-        SDL_RenderGeometry(&renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size()));
+        SDL_RenderGeometry(&renderer_, nullptr, vertices_.data(),
+                           static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
     }
     vertices_.clear();
     indices_.clear();
@@ -108,7 +111,8 @@ const SdlPainter::CachedText* SdlPainter::Rasterise(std::string_view text, int p
     }
     // White, so that one texture serves every colour through the colour modulation.
     const std::string line(text);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
     if (surface == nullptr) {
         return nullptr;
     }
@@ -121,7 +125,8 @@ const SdlPainter::CachedText* SdlPainter::Rasterise(std::string_view text, int p
     }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-    auto [entry, added] = texts_.emplace(std::move(key), CachedText{std::move(texture), width, height, frame_});
+    auto [entry, added] =
+        texts_.emplace(std::move(key), CachedText{std::move(texture), width, height, frame_});
     return &entry->second;
 }
 
@@ -133,32 +138,44 @@ void SdlPainter::PaintText(std::string_view text, Rect box, float fontSize, Colo
         return;
     }
     Flush();
-    const CachedText* line = Rasterise(text, pixels, bold);
-    if (line == nullptr) {
-        return;
+    // Lines are stacked at the font's own height and centred as a block.
+    std::vector<const CachedText*> lines;
+    float widest = 0.0f;
+    float tall = 0.0f;
+    for (std::size_t from = 0; from <= text.size();) {
+        const std::size_t to = std::min(text.find('\n', from), text.size());
+        const std::string_view line = text.substr(from, to - from);
+        const CachedText* rendered =
+            Rasterise(line.empty() ? std::string_view(" ") : line, pixels, bold);
+        if (rendered == nullptr) {
+            return;
+        }
+        lines.push_back(rendered);
+        widest = std::max(widest, static_cast<float>(rendered->width));
+        tall += static_cast<float>(rendered->height);
+        from = to + 1;
     }
     const Vec2 at = letterbox_.ToPixels(box.min);
     const Vec2 size = box.size * letterbox_.scale;
-    const float width = static_cast<float>(line->width);
-    const float fit = size.x > 0.0f && width > size.x ? size.x / width : 1.0f;
-    const float w = width * fit;
-    const float h = static_cast<float>(line->height) * fit;
-    float x = at.x + (size.x - w) * 0.5f;
-    if (align == TextAlign::left) {
-        x = at.x;
-    } else if (align == TextAlign::right) {
-        x = at.x + size.x - w;
-    }
-    float y = at.y + (size.y - h) * 0.5f;
-    if (fit == 1.0f) {
+    const float fit = size.x > 0.0f && widest > size.x ? size.x / widest : 1.0f;
+    float y = at.y + (size.y - tall * fit) * 0.5f;
+    for (const CachedText* line : lines) {
+        const float w = static_cast<float>(line->width) * fit;
+        const float h = static_cast<float>(line->height) * fit;
+        float x = at.x + (size.x - w) * 0.5f;
+        if (align == TextAlign::left) {
+            x = at.x;
+        } else if (align == TextAlign::right) {
+            x = at.x + size.x - w;
+        }
         // Whole pixels keep the glyphs as sharp as they were rasterised.
-        x = std::round(x);
-        y = std::round(y);
+        const SDL_FRect target{fit == 1.0f ? std::round(x) : x, fit == 1.0f ? std::round(y) : y, w,
+                               h};
+        SDL_SetTextureColorMod(line->texture.get(), tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(line->texture.get(), tint.a);
+        SDL_RenderCopyF(&renderer_, line->texture.get(), nullptr, &target);
+        y += h;
     }
-    const SDL_FRect target{x, y, w, h};
-    SDL_SetTextureColorMod(line->texture.get(), tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(line->texture.get(), tint.a);
-    SDL_RenderCopyF(&renderer_, line->texture.get(), nullptr, &target);
 }
 
 void SdlPainter::Evict() {

@@ -38,8 +38,8 @@ public:
 protected:
     float PixelsPerUnit() const override { return letterbox_.scale; }
     void PaintTriangles(const Mesh& mesh) override;
-    void PaintText(std::string_view text, Rect box, float fontSize, Colour colour,
-                   TextAlign align, bool bold) override;
+    void PaintText(std::string_view text, Rect box, float fontSize, Colour colour, TextAlign align,
+                   bool bold) override;
 
 private:
     struct FontCloser {

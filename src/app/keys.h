@@ -1,0 +1,15 @@
+// Which buttons of the scene each keyboard command presses, in order of preference.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/key_command.h"
+
+namespace snapsum {
+
+// The paths of the buttons `command` may press; the front end presses the first that takes a
+// press and is in view (KeyTarget).
+std::vector<std::string> KeyPaths(KeyCommand command);
+
+}  // namespace snapsum

@@ -1,0 +1,110 @@
+#include "app/session_flags.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+
+#include "app/game_session.h"
+#include "platform/random.h"
+
+namespace snapsum {
+
+std::optional<double> ParseSeconds(const std::string& text) {
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
+        value < 0.0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void AddSessionFlags(CLI::App& command, SessionFlags& flags, std::string_view dataDirHelp) {
+    CLI::Option* seed =
+        command.add_option("--seed", flags.seed, "Seed of the question draws (default 1)");
+    command.add_option("--draws", flags.drawsFile, "Replay these draws instead")->excludes(seed);
+    command.add_option("--data-dir", flags.dataDir, std::string(dataDirHelp));
+    command.add_option("--max-dt", flags.maxDt,
+                       "The loop's clamp on one frame's elapsed time, in seconds (default 1/3)");
+    command.add_option("--ad-latency", flags.adLatency,
+                       "Seconds from an ad load to its answer (default 1)");
+    command.add_option("--ad-fill", flags.adFill,
+                       "always, never, or the probability P that an ad load fills");
+}
+
+namespace {
+
+std::string ReadSeed(const std::string& text, SessionOptions& session) {
+    std::uint64_t seed = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (ec != std::errc{} || end != text.data() + text.size()) {
+        return "--seed '" + text + "' is not a whole number from 0 to 2^64-1";
+    }
+    session.seed = seed;
+    return {};
+}
+
+std::string ReadDrawsFile(const std::string& path, SessionOptions& session) {
+    std::ifstream file(path);
+    if (!file) {
+        return "--draws " + path + ": cannot be read";
+    }
+    std::string error;
+    session.draws = ReadDraws(file, error);
+    return session.draws ? std::string{} : "--draws " + path + ": " + error;
+}
+
+std::string ReadAdNetwork(const SessionFlags& flags, SessionOptions& session) {
+    SessionOptions::AdNetwork network;
+    if (flags.adLatency) {
+        const auto seconds = ParseSeconds(*flags.adLatency);
+        if (!seconds) {
+            return "--ad-latency '" + *flags.adLatency + "' is not a number of seconds";
+        }
+        network.latency = *seconds;
+    }
+    if (flags.adFill) {
+        const std::string& fill = *flags.adFill;
+        const auto p = ParseSeconds(fill);
+        if (fill == "always") {
+            network.fill = 1.0;
+        } else if (fill == "never") {
+            network.fill = 0.0;
+        } else if (p && *p <= 1.0) {
+            network.fill = *p;
+        } else {
+            return "--ad-fill '" + fill + "' is not always, never or a probability from 0 to 1";
+        }
+    }
+    session.adNetwork = network;
+    return {};
+}
+
+}  // namespace
+
+std::string ReadSessionFlags(const SessionFlags& flags, SessionOptions& session) {
+    if (flags.seed) {
+        if (std::string error = ReadSeed(*flags.seed, session); !error.empty()) {
+            return error;
+        }
+    }
+    if (flags.drawsFile) {
+        if (std::string error = ReadDrawsFile(*flags.drawsFile, session); !error.empty()) {
+            return error;
+        }
+    }
+    if (flags.maxDt) {
+        const auto maxDt = ParseSeconds(*flags.maxDt);
+        if (!maxDt || *maxDt <= 0.0) {
+            return "--max-dt '" + *flags.maxDt + "' is not a positive number of seconds";
+        }
+        session.maxDt = *maxDt;
+    }
+    if (flags.dataDir) {
+        session.dataDir = *flags.dataDir;
+    }
+    return ReadAdNetwork(flags, session);
+}
+
+}  // namespace snapsum

@@ -1,0 +1,24 @@
+// The desktop's sound effects, cued by watching the game rather than by the game's own code: a
+// right answer when the score rises, a wrong answer or time-out when the time-and-score panel is
+// played out. (Taps are cued by the scene's press listener.)
+#pragma once
+
+#include "platform/component.h"
+#include "platform/sound.h"
+
+namespace snapsum {
+
+class SoundCues final : public Component {
+public:
+    explicit SoundCues(SoundPlayer& player) : player_(player) {}
+    std::string_view TypeName() const override { return "SoundCues"; }
+
+private:
+    void Update(float dt) override;
+
+    SoundPlayer& player_;
+    int lastScore_ = 0;
+    bool panelWasOn_ = false;
+};
+
+}  // namespace snapsum

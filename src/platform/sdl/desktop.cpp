@@ -1,0 +1,458 @@
+#include "platform/sdl/desktop.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "platform/ad_client.h"
+#include "platform/sdl/font_locator.h"
+#include "platform/sdl/input_mapper.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/quiet_stderr.h"
+#include "platform/sdl/sdl_painter.h"
+
+namespace snapsum {
+
+namespace {
+
+// Around the canvas until the scene has a background of its own.
+constexpr Colour kDefaultBackdrop = Colour::Bytes(238, 241, 246);
+// A key-made swipe; Right shows the next page, as a finger moving left does.
+constexpr float kKeySwipe = 300.0f;
+constexpr double kFallbackRefresh = 60.0;
+
+struct WindowCloser {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+struct RendererCloser {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+
+// SDL's video and SDL2_ttf, for the life of the window.
+class SdlVideo {
+public:
+    SdlVideo() = default;
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+    ~SdlVideo() {
+        if (ttf_) {
+            TTF_Quit();
+        }
+        if (video_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        }
+        // The last part of SDL to go takes SDL's own state with it (the sound may still play).
+        if (SDL_WasInit(0) == 0) {
+            SDL_Quit();
+        }
+    }
+    bool Open(std::string& error) {
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        {
+            const QuietStderr quiet;
+            video_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        }
+        if (!video_) {
+            error = std::string("no window: ") + SDL_GetError();
+            return false;
+        }
+        // Without a display SDL falls back to drawing nowhere: a game nobody could see. It
+        // stays possible when asked for by name (SDL_VIDEODRIVER=offscreen).
+        const std::string driver = SDL_GetCurrentVideoDriver();
+        if ((driver == "offscreen" || driver == "dummy") &&
+            SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+            error = "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+            return false;
+        }
+        ttf_ = TTF_Init() == 0;
+        if (!ttf_) {
+            error = std::string("no text: ") + TTF_GetError();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool video_ = false;
+    bool ttf_ = false;
+};
+
+std::optional<KeyCommand> CommandFor(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_1:
+        case SDLK_KP_1:
+            return KeyCommand::answer1;
+        case SDLK_2:
+        case SDLK_KP_2:
+            return KeyCommand::answer2;
+        case SDLK_3:
+        case SDLK_KP_3:
+            return KeyCommand::answer3;
+        case SDLK_4:
+        case SDLK_KP_4:
+            return KeyCommand::answer4;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE:
+            return KeyCommand::forward;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCommand::back;
+        case SDLK_m:
+            return KeyCommand::mode;
+        case SDLK_s:
+            return KeyCommand::sound;
+        default:
+            return std::nullopt;
+    }
+}
+
+class Desktop {
+public:
+    Desktop(const DesktopOptions& options, Scene& scene, const DesktopHooks& hooks)
+        : options_(options), scene_(scene), hooks_(hooks) {}
+
+    bool Open(std::string& error);
+    void Run();
+
+private:
+    // Each returns whether the event may change what the next frame does or shows.
+    bool Handle(const SDL_Event& event);
+    bool HandleWindow(const SDL_WindowEvent& event);
+    bool HandleKey(const SDL_KeyboardEvent& event);
+    bool HandleMouse(PointerInput::Action action, std::int32_t x, std::int32_t y, Uint32 which);
+    bool HandleFinger(PointerInput::Action action, const SDL_TouchFingerEvent& finger);
+
+    void Measure();
+    bool Busy() const;
+    // Waits until the next frame is due; false when none should run now. `slept` is set when
+    // the wait was a sleep with nothing pending.
+    bool WaitForFrame(Uint64 deadline, bool& slept);
+    void RunFrame(double dt);
+    void Draw();
+
+    const DesktopOptions& options_;
+    Scene& scene_;
+    const DesktopHooks& hooks_;
+    std::unique_ptr<SDL_Window, WindowCloser> window_;
+    std::unique_ptr<SDL_Renderer, RendererCloser> renderer_;
+    std::unique_ptr<SdlPainter> painter_;
+    InputMapper input_;
+    Letterbox letterbox_;
+    Vec2 pixelsPerPoint_{1.0f, 1.0f};
+    Vec2 pixels_;
+    double frameSeconds_ = 1.0 / kFallbackRefresh;
+    bool running_ = true;
+    bool visible_ = true;
+    bool dirty_ = true;
+    std::uint64_t drawnRevision_ = 0;
+    std::uint64_t frames_ = 0;
+};
+
+bool Desktop::Open(std::string& error) {
+    int width = std::max(1, options_.width);
+    int height = std::max(1, options_.height);
+    // A window taller than the screen is shrunk, keeping its shape.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && height > usable.h) {
+        const double shrink = 0.92 * usable.h / height;
+        width = static_cast<int>(width * shrink);
+        height = static_cast<int>(height * shrink);
+    }
+    window_.reset(SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window_) {
+        error = std::string("no window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_.get(), 180, 320);
+    const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, vsync));
+    if (!renderer_ && vsync != 0) {
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    }
+    if (!renderer_) {
+        error = std::string("no renderer: ") + SDL_GetError();
+        return false;
+    }
+    const std::optional<FontFiles> fonts = LocateFonts(error);
+    if (!fonts) {
+        return false;
+    }
+    painter_ = SdlPainter::Create(*renderer_, *fonts, error);
+    if (!painter_) {
+        return false;
+    }
+    Measure();
+    return true;
+}
+
+void Desktop::Measure() {
+    int pointsW = 0;
+    int pointsH = 0;
+    int pixelsW = 0;
+    int pixelsH = 0;
+    SDL_GetWindowSize(window_.get(), &pointsW, &pointsH);
+    SDL_GetRendererOutputSize(renderer_.get(), &pixelsW, &pixelsH);
+    pixels_ = {static_cast<float>(pixelsW), static_cast<float>(pixelsH)};
+    if (pointsW > 0 && pointsH > 0) {
+        pixelsPerPoint_ = {pixels_.x / static_cast<float>(pointsW),
+                           pixels_.y / static_cast<float>(pointsH)};
+    }
+    letterbox_ = Letterbox::Fit(pixels_.x, pixels_.y);
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_.get());
+    const double refresh =
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+            ? mode.refresh_rate
+            : kFallbackRefresh;
+    frameSeconds_ = 1.0 / refresh;
+}
+
+bool Desktop::HandleMouse(PointerInput::Action action, std::int32_t x, std::int32_t y,
+                          Uint32 which) {
+    const Vec2 pixels = Vec2{static_cast<float>(x), static_cast<float>(y)} * pixelsPerPoint_;
+    // A mouse event SDL made from a touch: the touch itself is handled.
+    input_.Feed(
+        {action, PointerDevice::mouse, 0, letterbox_.ToCanvas(pixels), which == SDL_TOUCH_MOUSEID});
+    return which != SDL_TOUCH_MOUSEID;
+}
+
+bool Desktop::HandleFinger(PointerInput::Action action, const SDL_TouchFingerEvent& finger) {
+    const Vec2 pixels = Vec2{finger.x, finger.y} * pixels_;
+    // A touch SDL made from the mouse: the mouse event itself is handled.
+    const bool fromMouse = finger.touchId == SDL_MOUSE_TOUCHID;
+    input_.Feed({action, PointerDevice::finger, static_cast<std::int64_t>(finger.fingerId),
+                 letterbox_.ToCanvas(pixels), fromMouse});
+    return !fromMouse;
+}
+
+bool Desktop::HandleKey(const SDL_KeyboardEvent& event) {
+    if (event.repeat != 0) {
+        return false;
+    }
+    const SDL_Keycode key = event.keysym.sym;
+    if (key == SDLK_LEFT || key == SDLK_RIGHT) {
+        input_.Swipe(key == SDLK_RIGHT ? -kKeySwipe : kKeySwipe);
+        return true;
+    }
+    const std::optional<KeyCommand> command = CommandFor(key);
+    if (!command || !hooks_.keys) {
+        return false;
+    }
+    if (const Node* target = KeyTarget(scene_, hooks_.keys(*command))) {
+        input_.Tap(target->path());
+        return true;
+    }
+    return false;
+}
+
+bool Desktop::HandleWindow(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            Measure();
+            dirty_ = true;
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+            dirty_ = true;
+            return true;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            visible_ = false;
+            input_.CancelAll();
+            return true;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            visible_ = true;
+            dirty_ = true;
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            input_.CancelAll();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Desktop::Handle(const SDL_Event& event) {
+    using Action = PointerInput::Action;
+    switch (event.type) {
+        case SDL_QUIT:
+            running_ = false;
+            return true;
+        case SDL_WINDOWEVENT:
+            return HandleWindow(event.window);
+        case SDL_APP_WILLENTERBACKGROUND:
+            visible_ = false;
+            input_.CancelAll();
+            return true;
+        case SDL_APP_DIDENTERFOREGROUND:
+            visible_ = true;
+            dirty_ = true;
+            return true;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            painter_->ForgetTextures();
+            dirty_ = true;
+            return true;
+        case SDL_KEYDOWN:
+            return HandleKey(event.key);
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT) {
+                return false;
+            }
+            return HandleMouse(event.type == SDL_MOUSEBUTTONDOWN ? Action::down : Action::up,
+                               event.button.x, event.button.y, event.button.which);
+        case SDL_MOUSEMOTION:
+            if ((event.motion.state & SDL_BUTTON_LMASK) == 0) {
+                return false;  // hovering moves nothing
+            }
+            return HandleMouse(Action::move, event.motion.x, event.motion.y, event.motion.which);
+        case SDL_FINGERDOWN:
+            return HandleFinger(Action::down, event.tfinger);
+        case SDL_FINGERMOTION:
+            return HandleFinger(Action::move, event.tfinger);
+        case SDL_FINGERUP:
+            return HandleFinger(Action::up, event.tfinger);
+        default:
+            return false;
+    }
+}
+
+bool Desktop::Busy() const {
+    if (!visible_) {
+        return false;
+    }
+    const AdClient& ads = scene_.services().ads;
+    // Under a full-screen ad no scene time passes, so what the scene has pending must wait.
+    const bool sceneMoves = !ads.CoversScreen() && scene_.HasPendingWork();
+    return dirty_ || scene_.revision() != drawnRevision_ || sceneMoves || ads.HasPendingWork() ||
+           input_.HasPendingWork();
+}
+
+void Desktop::RunFrame(double dt) {
+    if (hooks_.beforeFrame) {
+        hooks_.beforeFrame();
+    }
+    FrameInput input = input_.TakeFrame();
+    scene_.SetTouches(std::move(input.touches));
+    for (PointerEvent& event : input.events) {
+        scene_.QueuePointer(std::move(event));
+    }
+    if (scene_.services().ads.CoversScreen()) {
+        scene_.PausedFrame();
+        input_.FrameRan(0);
+    } else {
+        scene_.Frame(dt);
+        input_.FrameRan(scene_.fixedStepsLastFrame());
+    }
+    ++frames_;
+    if (hooks_.afterFrame) {
+        hooks_.afterFrame();
+    }
+}
+
+void Desktop::Draw() {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+    painter_->Begin(width, height, BackdropColour(scene_.root(), kDefaultBackdrop));
+    DrawScene(scene_.root(), *painter_, hooks_.pictures);
+    painter_->End();
+    SDL_RenderPresent(renderer_.get());
+    drawnRevision_ = scene_.revision();
+    dirty_ = false;
+}
+
+bool Desktop::WaitForFrame(Uint64 deadline, bool& slept) {
+    SDL_Event event;
+    if (!Busy()) {
+        // Asleep until something happens that a frame would show.
+        if (SDL_WaitEvent(&event) == 0) {
+            running_ = false;
+            return false;
+        }
+        slept = true;
+        if (!Handle(event)) {
+            return false;
+        }
+    } else {
+        // Frames keep to the display's rate; input that comes meanwhile is taken at once.
+        const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+        for (Uint64 now = SDL_GetPerformanceCounter(); now < deadline;
+             now = SDL_GetPerformanceCounter()) {
+            const double ms = static_cast<double>(deadline - now) / ticksPerMs;
+            if (ms < 1.0) {
+                break;
+            }
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(ms)) != 0) {
+                Handle(event);
+            }
+        }
+    }
+    while (SDL_PollEvent(&event) != 0) {
+        Handle(event);
+    }
+    return running_ && visible_;
+}
+
+void Desktop::Run() {
+    if (!scene_.launched()) {
+        scene_.Launch();
+    }
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 lastFrame = SDL_GetPerformanceCounter();
+    Uint64 deadline = lastFrame;
+    // The first frame, and the first after a sleep, count one display frame, not the sleep.
+    bool slept = true;
+    while (running_) {
+        if (!WaitForFrame(deadline, slept)) {
+            continue;
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double dt =
+            slept ? frameSeconds_ : static_cast<double>(now - lastFrame) / ticksPerSecond;
+        slept = false;
+        lastFrame = now;
+        deadline = now + static_cast<Uint64>(frameSeconds_ * 0.95 * ticksPerSecond);
+        RunFrame(dt);
+        if (dirty_ || scene_.revision() != drawnRevision_) {
+            Draw();
+        }
+        if (options_.maxFrames != 0 && frames_ >= options_.maxFrames) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+int RunDesktop(const DesktopOptions& options, Scene& scene, const DesktopHooks& hooks,
+               std::ostream& err) {
+    SdlVideo video;
+    std::string error;
+    if (!video.Open(error)) {
+        err << "snapsum: " << error << '\n';
+        return 1;
+    }
+    // The window and its renderer go before the video subsystem does.
+    auto desktop = std::make_unique<Desktop>(options, scene, hooks);
+    if (!desktop->Open(error)) {
+        err << "snapsum: " << error << '\n';
+        return 1;
+    }
+    desktop->Run();
+    return 0;
+}
+
+}  // namespace snapsum
