@@ -122,7 +122,7 @@ Node& BuildStart(Node& root, UIMng& ui, Image& background) {
 
 Node& BuildLevelSelect(Node& root) {
     Node& panel = AddPanel(root, "LevelSelect", false);
-    AddLabel(panel, "Title", {{0.5f, 0.0f}, {0.0f, 300.0f}, {1000.0f, 160.0f}}, "Choose a level",
+    AddLabel(panel, "Title", {{0.5f, 0.0f}, {0.0f, 330.0f}, {1000.0f, 160.0f}}, "Choose a level",
              100.0f, look::kTitle, true);
 
     // Pages lie side by side, 1080 apart; with the strip anchored at the canvas's left edge and
@@ -169,7 +169,7 @@ Node& BuildLevelSelect(Node& root) {
                  true);
     }
 
-    Node& back = AddRoundButton(panel, "BackButton", {0.0f, 0.0f}, {130.0f, 160.0f}, 150.0f,
+    Node& back = AddRoundButton(panel, "BackButton", {0.0f, 0.0f}, {130.0f, 130.0f}, 150.0f,
                                 look::kRound, look::kBack);
     back.button()->onClick = BindTo(screen, [](LevelCanvasScript& s) { s.Click_Button_Back(); });
     return panel;
@@ -220,6 +220,9 @@ Node& BuildPlay(Node& root, UIMng& ui) {
     timer.track = look::kTimerTrack;
     ui.m_SliderTime = &timer;
 
+    // The question sits on a card of its own, so its numbers read on either background.
+    AddCard(Add(panel, "QuestionCard", {{0.5f, 0.0f}, {0.0f, 720.0f}, {1000.0f, 360.0f}}),
+            look::kCard, 56.0f);
     Node& question = Add(panel, "Question", {{0.5f, 0.0f}, {0.0f, 720.0f}, {1000.0f, 300.0f}});
     for (int i = 0; i < 4; ++i) {
         BuildLayout(question, i);
