@@ -28,8 +28,8 @@ public:
         : path_(std::move(path)), diagnostics_(diagnostics) {}
 
     void Write(GameSession& session) {
-        std::string text = StateJson(session).dump(-1, ' ', false,
-                                                   nlohmann::ordered_json::error_handler_t::replace);
+        std::string text = StateJson(session).dump(
+            -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         if (text == last_) {
             return;
         }
@@ -97,8 +97,9 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err) {
         if (const std::string dir = DefaultDataDir(); !dir.empty()) {
             session.dataDir = dir;
         } else {
-            diagnostics.Report("neither XDG_DATA_HOME nor HOME is set: the best score is kept "
-                               "for this run only");
+            diagnostics.Report(
+                "neither XDG_DATA_HOME nor HOME is set: the best score is kept "
+                "for this run only");
         }
     }
     SdlAudio audio(diagnostics);
@@ -124,9 +125,13 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err) {
     hooks.keys = KeyPaths;
     SimulatedAdClient* ads = game->ads();
     hooks.beforeFrame = [ads] { ads->Pump(); };
-    if (stateFile) {
-        hooks.afterFrame = [&stateFile, &game] { stateFile->Write(*game); };
-    }
+    hooks.busy = [&audio] { return audio.DeviceOpen(); };
+    hooks.afterFrame = [&stateFile, &game, &audio] {
+        audio.CloseWhenQuiet();
+        if (stateFile) {
+            stateFile->Write(*game);
+        }
+    };
     return RunDesktop(desktop, scene, hooks, err);
 }
 

@@ -1,9 +1,9 @@
 // `snapsum` with no subcommand (or `snapsum play`): the game in a desktop window.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
-#include <cstdint>
 #include <string>
 
 #include "app/session_flags.h"

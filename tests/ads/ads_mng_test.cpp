@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,6 +100,10 @@ struct HandlerCase {
     const char* message;
     const char* line;
 };
+
+void PrintTo(const HandlerCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class AdsMngHandlerTest : public AdsMngTest, public ::testing::WithParamInterface<HandlerCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct WindowCase {
     double latency;
     bool shown;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StartupOverlayWindowTest : public fixtures::GameTest,
                                  public ::testing::WithParamInterface<WindowCase> {};

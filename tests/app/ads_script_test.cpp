@@ -1,54 +1,18 @@
 // One game with its ads through the real program: `snapsum script -` from launch to game over,
 // with the interstitial of the game over shown and closed.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "platform/temp_dir.h"
 #include "play/game_fixture.h"
+#include "play/script_run.h"
 
 namespace snapsum {
 namespace {
 
 using Json = nlohmann::json;
-
-struct Outcome {
-    int status = -1;
-    std::vector<Json> lines;  // standard output, one JSON value a line
-    std::string errors;
-};
-
-// Runs `snapsum script - ARGS` with `script` on standard input.
-Outcome RunScript(const fixtures::TempDir& dir, const std::string& args,
-                  const std::string& script) {
-    const char* binary = std::getenv("SNAPSUM_BINARY");
-    if (binary == nullptr) {
-        ADD_FAILURE() << "SNAPSUM_BINARY is not set";
-        return {};
-    }
-    const auto quoted = [](const std::filesystem::path& path) { return "'" + path.string() + "'"; };
-    const auto& path = dir.Path();
-    std::ofstream(path / "script.txt") << script;
-    const std::string command = quoted(binary) + " script - " + args + " <" +
-                                quoted(path / "script.txt") + " >" + quoted(path / "out.txt") +
-                                " 2>" + quoted(path / "err.txt");
-    const int status = std::system(command.c_str());
-    Outcome run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream out(path / "out.txt");
-    for (std::string line; std::getline(out, line);) {
-        run.lines.push_back(Json::parse(line));
-    }
-    std::ifstream err(path / "err.txt");
-    run.errors.assign(std::istreambuf_iterator<char>(err), {});
-    return run;
-}
 
 // Whether the node at `path` is active in the state's node list; false when it is not there.
 bool Active(const Json& state, const std::string& path) {
@@ -62,31 +26,26 @@ bool Active(const Json& state, const std::string& path) {
 
 TEST(AdsScript, AGameLostAfterTheStartUpWindowShowsTheInterstitialAndReloadsWhenItCloses) {
     fixtures::TempDir dir;
-    {
-        std::ofstream draws(dir.Path() / "draws.txt");
-        for (const std::int32_t draw : fixtures::SumDraws({3, 4}, 2)) {
-            draws << draw << ' ';
-        }
-    }
-    const Outcome run =
-        RunScript(dir, "--ad-latency 5 --draws '" + (dir.Path() / "draws.txt").string() + "'",
-                  "# The start-up window passes with the first ads still loading.\n"
-                  "wait 4.5\n"
-                  "state\n"
-                  "tap Start/StartButton\n"
-                  "wait 0.3\n"
-                  "tap LevelSelect/Strip/Page0/Card/Button\n"
-                  "wait 0.3\n"
-                  "state\n"
-                  "# 3 + 4 is on button 2: button 0 loses the game.\n"
-                  "tap Play/Answers/0\n"
-                  "wait 0.6\n"
-                  "state\n"
-                  "tap Interstitial/Close\n"
-                  "frame\n"
-                  "state\n");
-    ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.errors, "");
+    const auto draws = fixtures::WriteDrawsFile(dir, fixtures::SumDraws({3, 4}, 2));
+    const fixtures::ScriptRun run =
+        fixtures::RunScript(dir, "--ad-latency 5 --draws " + fixtures::Quoted(draws),
+                            "# The start-up window passes with the first ads still loading.\n"
+                            "wait 4.5\n"
+                            "state\n"
+                            "tap Start/StartButton\n"
+                            "wait 0.3\n"
+                            "tap LevelSelect/Strip/Page0/Card/Button\n"
+                            "wait 0.3\n"
+                            "state\n"
+                            "# 3 + 4 is on button 2: button 0 loses the game.\n"
+                            "tap Play/Answers/0\n"
+                            "wait 0.6\n"
+                            "state\n"
+                            "tap Interstitial/Close\n"
+                            "frame\n"
+                            "state\n");
+    ASSERT_EQ(run.status, 0) << (run.errors.empty() ? "" : run.errors[0]);
+    EXPECT_EQ(run.errors, std::vector<std::string>{});
 
     std::vector<std::string> logged;
     std::vector<Json> states;

@@ -78,10 +78,15 @@ pixel() {
         tail -n 1 | grep -o '#[0-9A-Fa-f]\{6\}' | tr 'a-f' 'A-F'
 }
 
+# The frame is drawn just after the state is written: give the screen a moment to catch up.
 expect_pixel() {
-    local got
-    got=$(pixel "$1" "$2")
-    [ "$got" = "$3" ] || fail "pixel at canvas ($1, $2) is $got, expected $3 ($4)"
+    local got deadline=$((SECONDS + 5))
+    while :; do
+        got=$(pixel "$1" "$2")
+        [ "$got" = "$3" ] && return 0
+        [ $SECONDS -lt $deadline ] || fail "pixel at canvas ($1, $2) is $got, expected $3 ($4)"
+        sleep 0.1
+    done
 }
 
 "$binary" --seed 11 --data-dir "$work/data" --state-file "$state" --ad-latency 4.5 \
@@ -96,14 +101,12 @@ wait_for '([.nodes[] | select(.path == "StartupOverlay") | .active] == [false])'
 expect_pixel 60 1000 '#FFFFFF' 'day background'
 click_node Start/ModeButton
 wait_for '.night == true and .store.Mode == 0'
-sleep 0.2
 expect_pixel 60 1000 '#232833' 'night background'
 click_node Start/ModeButton
 wait_for '.night == false and .store.Mode == 1'
 
 # The banner loads at 4.5 s and sits in its own strip at the bottom.
 wait_for '.ads.bannerShown == true' 10
-sleep 0.2
 expect_pixel 80 1900 '#3C4252' 'banner strip'
 
 click_node Start/StartButton

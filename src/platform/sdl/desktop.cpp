@@ -337,7 +337,7 @@ bool Desktop::Busy() const {
     // Under a full-screen ad no scene time passes, so what the scene has pending must wait.
     const bool sceneMoves = !ads.CoversScreen() && scene_.HasPendingWork();
     return dirty_ || scene_.revision() != drawnRevision_ || sceneMoves || ads.HasPendingWork() ||
-           input_.HasPendingWork();
+           input_.HasPendingWork() || (hooks_.busy && hooks_.busy());
 }
 
 void Desktop::RunFrame(double dt) {

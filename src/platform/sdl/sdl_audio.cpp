@@ -11,6 +11,24 @@
 
 namespace snapsum {
 
+namespace {
+
+SDL_AudioDeviceID Open(void* self, SDL_AudioCallback fill, SDL_AudioSpec& got) {
+    SDL_AudioSpec wanted{};
+    wanted.freq = 48000;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = 1;
+    wanted.samples = 512;
+    wanted.callback = fill;
+    wanted.userdata = self;
+    return SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+}
+
+}  // namespace
+
+// The device is opened once to learn whether there is one and at what rate it plays, then
+// closed: an open device keeps a thread busy even while paused, so it is open only while effects
+// play, and for a moment after.
 SdlAudio::SdlAudio(Diagnostics& diagnostics, float volume) : volume_(volume) {
     std::optional<QuietStderr> quiet(std::in_place);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -19,24 +37,16 @@ SdlAudio::SdlAudio(Diagnostics& diagnostics, float volume) : volume_(volume) {
         return;
     }
     subsystem_ = true;
-    SDL_AudioSpec wanted{};
-    wanted.freq = 48000;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = 1;
-    wanted.samples = 512;
-    wanted.callback = &SdlAudio::Fill;
-    wanted.userdata = this;
     SDL_AudioSpec got{};
-    const SDL_AudioDeviceID device =
-        SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    const SDL_AudioDeviceID device = Open(this, &SdlAudio::Fill, got);
     quiet.reset();
     if (device == 0) {
         diagnostics.Report(std::string("no sound: ") + SDL_GetError());
         return;
     }
+    SDL_CloseAudioDevice(device);
     mixer_ = std::make_unique<Mixer>(got.freq);
-    device_ = device;
-    SDL_PauseAudioDevice(device_, 0);
+    available_ = true;
 }
 
 SdlAudio::~SdlAudio() {
@@ -52,13 +62,42 @@ SdlAudio::~SdlAudio() {
     }
 }
 
+bool SdlAudio::OpenDevice() {
+    if (device_ != 0) {
+        return true;
+    }
+    SDL_AudioSpec got{};
+    device_ = Open(this, &SdlAudio::Fill, got);
+    return device_ != 0;
+}
+
 void SdlAudio::Play(SoundEffect effect) {
-    if (device_ == 0) {
+    if (!available_ || !OpenDevice()) {
         return;
     }
     SDL_LockAudioDevice(device_);
     mixer_->Start(effect);
     SDL_UnlockAudioDevice(device_);
+    SDL_PauseAudioDevice(device_, 0);
+    lastPlay_ = SDL_GetTicks64();
+}
+
+bool SdlAudio::Playing() const {
+    if (device_ == 0) {
+        return false;
+    }
+    SDL_LockAudioDevice(device_);
+    const bool playing = mixer_->Playing();
+    SDL_UnlockAudioDevice(device_);
+    return playing;
+}
+
+void SdlAudio::CloseWhenQuiet() {
+    // A grace period first, so that a game's quick run of effects opens the device once.
+    if (device_ != 0 && !Playing() && SDL_GetTicks64() - lastPlay_ >= kKeepOpenMs) {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
 }
 
 void SdlAudio::Fill(void* self, std::uint8_t* stream, int length) {

@@ -26,13 +26,25 @@ public:
     void SetMasterVolume(float volume) override { volume_.store(volume); }
     void Play(SoundEffect effect) override;
 
-    bool HasDevice() const { return device_ != 0; }
+    static constexpr std::uint64_t kKeepOpenMs = 2000;
+
+    bool HasDevice() const { return available_; }
+    // True while an effect is still playing.
+    bool Playing() const;
+    // True while the device is open: the frame loop keeps running until it can close it.
+    bool DeviceOpen() const { return device_ != 0; }
+    // Closes the device once every effect has played out and none has started for a moment;
+    // call it on the frame loop.
+    void CloseWhenQuiet();
 
 private:
     static void Fill(void* self, std::uint8_t* stream, int length);
+    bool OpenDevice();
 
     std::atomic<float> volume_;
-    std::uint32_t device_ = 0;
+    std::uint32_t device_ = 0;    // open only while an effect plays: an idle game costs no CPU
+    bool available_ = false;      // a device could be opened at start
+    std::uint64_t lastPlay_ = 0;  // SDL ticks of the last effect started
     bool subsystem_ = false;
     std::unique_ptr<Mixer> mixer_;
 };
