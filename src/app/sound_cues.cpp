@@ -5,6 +5,10 @@
 
 namespace snapsum {
 
+void SoundCues::Start() {
+    panel_ = scene().Find("Play/TimeAndScore");
+}
+
 void SoundCues::Update(float /*dt*/) {
     if (const ScoreMng* score = ScoreMng::Instance()) {
         if (score->m_nowScore > lastScore_) {
@@ -12,10 +16,9 @@ void SoundCues::Update(float /*dt*/) {
         }
         lastScore_ = score->m_nowScore;
     }
-    const Node* panel = scene().Find("Play/TimeAndScore");
-    const bool on = panel != nullptr && panel->activeInHierarchy() &&
-                    panel->animator() != nullptr && panel->animator()->on();
-    if (panelWasOn_ && !on && panel != nullptr && panel->activeInHierarchy()) {
+    const bool shown = panel_ != nullptr && panel_->activeInHierarchy();
+    const bool on = shown && panel_->animator() != nullptr && panel_->animator()->on();
+    if (panelWasOn_ && !on && shown) {
         player_.Play(SoundEffect::wrong);
     }
     panelWasOn_ = on;

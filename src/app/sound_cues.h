@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/node.h"
 #include "platform/sound.h"
 
 namespace snapsum {
@@ -14,9 +15,11 @@ public:
     std::string_view TypeName() const override { return "SoundCues"; }
 
 private:
+    void Start() override;
     void Update(float dt) override;
 
     SoundPlayer& player_;
+    const Node* panel_ = nullptr;  // the time-and-score panel
     int lastScore_ = 0;
     bool panelWasOn_ = false;
 };
