@@ -3,13 +3,15 @@
 #pragma once
 
 #include "platform/geometry.h"
+#include "screens/level_canvas_script.h"
+#include "screens/start_canvas_script.h"
 
 namespace snapsum::look {
 
-inline constexpr Colour kDayBackground = Colour::Bytes(255, 255, 255);
-inline constexpr Colour kNightBackground = Colour::Bytes(35, 40, 51);
-inline constexpr Colour kIndicatorInView = Colour::Bytes(140, 158, 197);
-inline constexpr Colour kIndicatorOther = Colour::Bytes(72, 85, 112);
+// The colours the screens' own code sets are theirs; the scene starts out in the same ones.
+inline constexpr Colour kDayBackground = StartCanvasScript::kDay;
+inline constexpr Colour kIndicatorInView = LevelCanvasScript::kInView;
+inline constexpr Colour kIndicatorOther = LevelCanvasScript::kOther;
 
 inline constexpr Colour kCard = Colour::Bytes(241, 244, 250);
 inline constexpr Colour kInk = Colour::Bytes(45, 52, 68);

@@ -10,9 +10,6 @@ namespace snapsum {
 
 namespace {
 
-constexpr Colour kInView = Colour::Bytes(140, 158, 197);
-constexpr Colour kOther = Colour::Bytes(72, 85, 112);
-
 void SetOn(Node& node, bool on) {
     if (Animator* animator = node.animator()) {
         animator->SetBool(Animator::kOn, on);

@@ -19,6 +19,9 @@ public:
     static constexpr float kFirstPageX = 1620.0f;
     static constexpr float kPageWidth = 1080.0f;
     static constexpr float kSwipeFromX = 250.0f;
+    // Indicator colours: the page in view, and the others.
+    static constexpr Colour kInView = Colour::Bytes(140, 158, 197);
+    static constexpr Colour kOther = Colour::Bytes(72, 85, 112);
 
     // `strip` carries the three pages; child i of `indicators` marks page i.
     LevelCanvasScript(Node& strip, Node& indicators);

@@ -7,9 +7,6 @@ namespace snapsum {
 
 namespace {
 
-constexpr Colour kDay{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Colour kNight = Colour::Bytes(35, 40, 51);
-
 // The sound counts as on from this volume up, compared in single precision.
 constexpr float kSoundOnFrom = 0.9f;
 

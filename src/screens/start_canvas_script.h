@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/component.h"
+#include "platform/geometry.h"
 
 namespace snapsum {
 
@@ -12,6 +13,10 @@ class Image;
 
 class StartCanvasScript final : public Component {
 public:
+    // The background of each colour mode.
+    static constexpr Colour kDay{1.0f, 1.0f, 1.0f, 1.0f};
+    static constexpr Colour kNight = Colour::Bytes(35, 40, 51);
+
     // `storePackage` is the app's store package identifier, for the rate link.
     StartCanvasScript(Image& background, Image& modeImage, std::string storePackage);
     std::string_view TypeName() const override { return "StartCanvasScript"; }
