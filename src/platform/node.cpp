@@ -358,36 +358,32 @@ Animator& Node::AddAnimator(AnimationLook look, float seconds) {
     return *animator_;
 }
 
-Rect Node::LayoutRect() const {
-    if (parent_ == nullptr) {
-        return {{0.0f, 0.0f}, {kCanvasWidth, kCanvasHeight}};
-    }
-    const Rect outer = parent_->LayoutRect();
-    const Vec2 anchorPoint = outer.min + outer.size * rect.anchor;
-    return {anchorPoint + rect.position - rect.size * rect.pivot, rect.size};
+Node::Placement Node::CanvasPlacement() {
+    return {{{0.0f, 0.0f}, {kCanvasWidth, kCanvasHeight}}, {}, 1.0f};
 }
 
-Similarity Node::ToCanvas() const {
-    const Similarity above = parent_ == nullptr ? Similarity{} : parent_->ToCanvas();
-    if (animator_ == nullptr) {
-        return above;
+Node::Placement Node::PlacedIn(const Placement& parent) const {
+    const Vec2 anchorPoint = parent.layout.min + parent.layout.size * rect.anchor;
+    Placement placed{{anchorPoint + rect.position - rect.size * rect.pivot, rect.size},
+                     parent.toCanvas,
+                     parent.alpha};
+    if (animator_ != nullptr) {
+        // Scale about the node's own pivot, then shift.
+        const Vec2 pivot = placed.layout.min + placed.layout.size * rect.pivot;
+        const float s = animator_->Scale();
+        placed.toCanvas = parent.toCanvas.After({s, pivot - pivot * s + animator_->Offset()});
+        placed.alpha *= animator_->Alpha();
     }
-    // Scale about the node's own pivot, then shift.
-    const Rect r = LayoutRect();
-    const Vec2 pivot = r.min + r.size * rect.pivot;
-    const float s = animator_->Scale();
-    const Similarity own{s, pivot - pivot * s + animator_->Offset()};
-    return above.After(own);
+    return placed;
 }
 
-float Node::Alpha() const {
-    float alpha = 1.0f;
-    for (const Node* node = this; node != nullptr; node = node->parent_) {
-        if (node->animator_ != nullptr) {
-            alpha *= node->animator_->Alpha();
-        }
-    }
-    return alpha;
+Node::Placement Node::Place() const {
+    return parent_ == nullptr ? CanvasPlacement() : PlacedIn(parent_->Place());
+}
+
+Rect Node::CanvasRect() const {
+    const Placement placed = Place();
+    return placed.toCanvas.Apply(placed.layout);
 }
 
 }  // namespace snapsum

@@ -215,14 +215,25 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    // The rectangle in canvas units before any animation.
-    Rect LayoutRect() const;
-    // What the animations of this node and its ancestors do to it: where its layout rectangle is
-    // drawn is ToCanvas().Apply(LayoutRect()).
-    Similarity ToCanvas() const;
-    float Alpha() const;
+    // Where a node sits: its rectangle in canvas units before any animation, what the animations
+    // of the node and its ancestors do to it (it is drawn at toCanvas.Apply(layout)), and the
+    // product of their alphas.
+    struct Placement {
+        Rect layout;
+        Similarity toCanvas;
+        float alpha = 1.0f;
+    };
+    // The root's placement: the whole canvas, unanimated.
+    static Placement CanvasPlacement();
+    // This node's placement given its parent's, so a walk down the tree works each out once.
+    Placement PlacedIn(const Placement& parent) const;
+    Placement Place() const;
+
+    Rect LayoutRect() const { return Place().layout; }
+    Similarity ToCanvas() const { return Place().toCanvas; }
+    float Alpha() const { return Place().alpha; }
     // The rectangle as drawn and hit-tested.
-    Rect CanvasRect() const { return ToCanvas().Apply(LayoutRect()); }
+    Rect CanvasRect() const;
 
 private:
     friend class Scene;

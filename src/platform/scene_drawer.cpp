@@ -22,8 +22,7 @@ void DrawSlider(const Slider& slider, Rect box, Painter& painter) {
     }
 }
 
-void DrawWidgets(const Node& node, Painter& painter, const PictureLibrary& pictures) {
-    const Rect box = node.LayoutRect();
+void DrawWidgets(const Node& node, Rect box, Painter& painter, const PictureLibrary& pictures) {
     if (const Image* image = node.image()) {
         DrawImage(*image, box, painter, pictures);
     }
@@ -35,54 +34,54 @@ void DrawWidgets(const Node& node, Painter& painter, const PictureLibrary& pictu
     }
 }
 
-void DrawSubtree(const Node& node, Painter& painter, const PictureLibrary& pictures) {
+// Each node's placement is worked out from its parent's on the way down.
+void DrawSubtree(const Node& node, const Node::Placement& placed, Painter& painter,
+                 const PictureLibrary& pictures) {
     if (!node.activeSelf()) {
         return;
     }
-    const Similarity toCanvas = node.ToCanvas();
-    const float alpha = node.Alpha();
     // Children inherit both, so nothing below can show either.
-    if (toCanvas.scale <= 0.0f || alpha <= 0.0f) {
+    if (placed.toCanvas.scale <= 0.0f || placed.alpha <= 0.0f) {
         return;
     }
     {
-        const PaintScope scope(painter, toCanvas, alpha);
-        DrawWidgets(node, painter, pictures);
+        const PaintScope scope(painter, placed.toCanvas, placed.alpha);
+        DrawWidgets(node, placed.layout, painter, pictures);
     }
-    for (std::size_t i = 0; i < node.childCount(); ++i) {
-        DrawSubtree(*node.child(i), painter, pictures);
+    for (const Node* child : node.children()) {
+        DrawSubtree(*child, child->PlacedIn(placed), painter, pictures);
     }
 }
 
-bool CoversCanvas(const Node& node) {
+bool CoversCanvas(const Node::Placement& placed) {
     constexpr float kSlack = 0.5f;
-    const Rect r = node.CanvasRect();
+    const Rect r = placed.toCanvas.Apply(placed.layout);
     return r.min.x <= kSlack && r.min.y <= kSlack && r.max().x >= kCanvasWidth - kSlack &&
            r.max().y >= kCanvasHeight - kSlack;
 }
 
-void FindBackdrop(const Node& node, Colour& found) {
-    if (!node.activeSelf() || node.Alpha() < 1.0f) {
+void FindBackdrop(const Node& node, const Node::Placement& placed, Colour& found) {
+    if (!node.activeSelf() || placed.alpha < 1.0f) {
         return;
     }
     if (const Image* image = node.image(); image != nullptr && image->colour().a >= 1.0f) {
-        if (CoversCanvas(node)) {
+        if (CoversCanvas(placed)) {
             found = image->colour();
         }
     }
-    for (std::size_t i = 0; i < node.childCount(); ++i) {
-        FindBackdrop(*node.child(i), found);
+    for (const Node* child : node.children()) {
+        FindBackdrop(*child, child->PlacedIn(placed), found);
     }
 }
 
 }  // namespace
 
 void DrawScene(const Node& root, Painter& painter, const PictureLibrary& pictures) {
-    DrawSubtree(root, painter, pictures);
+    DrawSubtree(root, root.Place(), painter, pictures);
 }
 
 Colour BackdropColour(const Node& root, Colour fallback) {
-    FindBackdrop(root, fallback);
+    FindBackdrop(root, root.Place(), fallback);
     return fallback;
 }
 

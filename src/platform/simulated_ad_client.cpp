@@ -206,50 +206,44 @@ void SimulatedAdClient::Deliver(const Queued& queued) {
     if (ad == nullptr) {
         return;  // a destroyed ad's late events are dropped
     }
+    // The ad's new state first, then the handler: a copy, as the handler may destroy this ad.
+    std::function<void()> handler;
+    const AdEvents& events = ad->events;
+    const auto bind = [&queued](const std::function<void(AdHandle)>& handle) {
+        return handle ? std::function<void()>([handle, ad = queued.ad] { handle(ad); })
+                      : std::function<void()>();
+    };
     switch (queued.event) {
         case Event::loaded:
             ad->state = State::loaded;
             if (ad->kind == Kind::banner) {
                 ShowBannerNode(queued.ad, *ad);
             }
+            handler = bind(events.loaded);
             break;
         case Event::failedToLoad:
             ad->state = State::failed;
-            break;
-        default:
-            break;
-    }
-    // Copy the handler: the handler may destroy this very ad.
-    const AdEvents events = ad->events;
-    ++delivering_;
-    switch (queued.event) {
-        case Event::loaded:
-            if (events.loaded) {
-                events.loaded(queued.ad);
-            }
-            break;
-        case Event::failedToLoad:
             if (events.failedToLoad) {
-                events.failedToLoad(queued.ad, queued.message);
+                handler = [handle = events.failedToLoad, &queued] {
+                    handle(queued.ad, queued.message);
+                };
             }
             break;
         case Event::opening:
-            if (events.opening) {
-                events.opening(queued.ad);
-            }
+            handler = bind(events.opening);
             break;
         case Event::closed:
-            if (events.closed) {
-                events.closed(queued.ad);
-            }
+            handler = bind(events.closed);
             break;
         case Event::leftApplication:
-            if (events.leftApplication) {
-                events.leftApplication(queued.ad);
-            }
+            handler = bind(events.leftApplication);
             break;
     }
-    --delivering_;
+    if (handler) {
+        ++delivering_;
+        handler();
+        --delivering_;
+    }
 }
 
 void SimulatedAdClient::ShowBannerNode(AdHandle handle, Ad& ad) {

@@ -33,9 +33,9 @@ fail() {
     exit 1
 }
 
-# Polls the state until the jq expression holds.
-wait_for() {
-    local expression=$1 seconds=${2:-10}
+# Whether the jq expression holds within the seconds given.
+holds_within() {
+    local expression=$1 seconds=$2
     local deadline=$((SECONDS + seconds))
     while [ $SECONDS -lt $deadline ]; do
         if [ -f "$state" ] && jq -e "$expression" "$state" >/dev/null 2>&1; then
@@ -43,7 +43,12 @@ wait_for() {
         fi
         sleep 0.05
     done
-    fail "timed out waiting for: $expression"
+    return 1
+}
+
+# Polls the state until the jq expression holds.
+wait_for() {
+    holds_within "$1" "${2:-10}" || fail "timed out waiting for: $1"
 }
 
 value() { jq -r "$1" "$state"; }
@@ -122,7 +127,14 @@ done
 xdotool mouseup 1
 wait_for '.levelSelect.nowLevel == 1 and .levelSelect.changing == false'
 sleep 0.1
+# A tap counts only when released within 0.15 s of frame time. On a machine so busy that one
+# frame outlasts that, the press reads as held and picks nothing, as the game means it to; a
+# player would tap again, and so does the test, once.
 click_node LevelSelect/Strip/Page1/Card/Button
+if ! holds_within '.panels != ["LevelSelect"]' 3; then
+    echo "desktop_e2e: the level tap read as a long press; tapping again" >&2
+    click_node LevelSelect/Strip/Page1/Card/Button
+fi
 wait_for '.panels == ["Play"] and .level == "medium" and .right != ""'
 sleep 0.3
 
