@@ -23,10 +23,6 @@ std::vector<Node*> SceneOrder(Node& top) {
 
 namespace {
 
-// Sums of frame times land a hair off the exact value (60 frames of 1/60 s are a little under
-// 1 s), so a due time or a fixed step this close counts as reached.
-constexpr double kClockSlack = 1e-6;
-
 // `top` and the nodes below it that are active themselves all the way down from `top`, in scene
 // order. `top` is included whatever its own flag: a node being hidden has just cleared it.
 std::vector<Node*> ActiveSubtree(Node& top) {

@@ -36,6 +36,11 @@
 
 namespace snapsum {
 
+// Sums of frame times land a hair off the exact value (60 frames of 1/60 s are a little under
+// 1 s), so a time on the loop's clock this close counts as reached: delayed calls, fixed-rate
+// steps, and anything else timed on that clock (the simulated ad network's answers).
+inline constexpr double kClockSlack = 1e-6;
+
 struct LoopSettings {
     double maxDt = 1.0 / 3.0;       // a longer frame (a suspended window) counts as this long
     double fixedStep = 1.0 / 50.0;  // seconds per fixed-rate step

@@ -15,9 +15,6 @@ constexpr Colour kAdInk = Colour::Bytes(255, 255, 255);
 constexpr Colour kAdBody = Colour::Bytes(155, 48, 255);
 constexpr Colour kAdShade = Colour::Bytes(18, 20, 28, 235);
 constexpr Colour kBanner = Colour::Bytes(60, 66, 82);
-// Sums of frame times land a hair off the exact value (120 frames of 1/60 s are a little under
-// 2 s), so an answer due this close counts as due, as the scene's delayed calls do.
-constexpr double kClockSlack = 1e-6;
 
 Node& AddPlaced(Node& parent, std::string name, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
     Node& node = parent.AddChild(std::move(name));
