@@ -19,8 +19,18 @@ fi
 
 work=$(mktemp -d)
 game_pid=""
+# The game writes its state file and store as it shuts down, so the work directory is removed only
+# once the game has exited; a game that does not stop within 10 s is killed outright.
 cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    if [ -n "$game_pid" ]; then
+        kill "$game_pid" 2>/dev/null || true
+        local deadline=$((SECONDS + 10))
+        while kill -0 "$game_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+            sleep 0.05
+        done
+        kill -KILL "$game_pid" 2>/dev/null || true
+        wait "$game_pid" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
