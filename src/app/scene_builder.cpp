@@ -59,11 +59,12 @@ Node& AddRoundButton(Node& parent, std::string name, Vec2 anchor, Vec2 position,
     return node;
 }
 
-// A screen panel: a full-canvas node whose "On" fades it in and out.
+// A menu screen panel: a full-canvas node that is shown at rest and whose "On" false fades it
+// out, ending in its screen's end-of-exit handler.
 Node& AddPanel(Node& root, std::string name, bool shown) {
     Node& panel =
         Add(root, std::move(name), {{0.5f, 0.5f}, {}, {kCanvasWidth, kCanvasHeight}}, shown);
-    panel.AddAnimator(AnimationLook::fade, kPanelFadeSeconds);
+    panel.AddAnimator(AnimationLook::fade, kPanelFadeSeconds).restsShownWhileHidden = true;
     return panel;
 }
 

@@ -43,8 +43,11 @@ void Slider::SetValue(float value) {
 
 void Animator::SetBool(std::string_view name, bool value) {
     if (name == kOn) {
-        if (value != on_) {
+        if (value && restsShownWhileHidden && !owner().activeInHierarchy()) {
+            Rest(true);
+        } else if (value != on_) {
             on_ = value;
+            pending_ = true;
             Changed();
         }
         return;
@@ -72,6 +75,7 @@ bool Animator::GetBool(std::string_view name) const {
 
 void Animator::Rest(bool on) {
     on_ = on;
+    pending_ = false;
     progress_ = on ? 1.0 : 0.0;
     Changed();
 }
@@ -95,6 +99,7 @@ const Animator::EndEvent* Animator::Advance(double dt) {
         progress_ = length <= 0.0 ? 1.0 : progress_ + dt / length;
         if (progress_ >= 1.0 - kSlack) {
             progress_ = 1.0;
+            pending_ = false;
             return endOfIn_.method.empty() ? nullptr : &endOfIn_;
         }
     } else {
@@ -102,6 +107,7 @@ const Animator::EndEvent* Animator::Advance(double dt) {
         progress_ = length <= 0.0 ? 0.0 : progress_ - dt / length;
         if (progress_ <= kSlack) {
             progress_ = 0.0;
+            pending_ = false;
             return endOfOut_.method.empty() ? nullptr : &endOfOut_;
         }
     }

@@ -103,6 +103,7 @@ enum class AnimationLook : std::uint8_t { none, pop, fade, slideLeft, slideDown 
 
 // Boolean parameters by name. "On" true plays the node in, false plays it out; the length of
 // each belongs to the node. An animation may end with an event that calls a published method.
+// Every change of "On" plays to its end and fires its event, from whatever progress it starts.
 class Animator : public Widget {
 public:
     static constexpr std::string_view kOn = "On";
@@ -115,7 +116,7 @@ public:
     bool on() const { return on_; }
     // 0 fully out, 1 fully in.
     float progress() const { return static_cast<float>(progress_); }
-    bool running() const { return on_ ? progress_ < 1.0 : progress_ > 0.0; }
+    bool running() const { return pending_ || (on_ ? progress_ < 1.0 : progress_ > 0.0); }
     // Puts "On" at rest at once, with no animation and no event (scene set-up).
     void Rest(bool on);
 
@@ -130,6 +131,10 @@ public:
     float inSeconds = 0.2f;
     float outSeconds = 0.2f;
     AnimationLook look = AnimationLook::pop;
+    // A screen panel rests shown whenever it is shown: "On" set true while its node is hidden
+    // puts it at rest at once, so every showing looks like the first and a press in its first
+    // frame plays a whole exit.
+    bool restsShownWhileHidden = false;
 
 private:
     friend class Scene;
@@ -141,6 +146,7 @@ private:
     const EndEvent* Advance(double dt);
 
     bool on_ = true;
+    bool pending_ = false;  // "On" changed and that animation has not ended yet
     double progress_ = 1.0;
     EndEvent endOfIn_;
     EndEvent endOfOut_;

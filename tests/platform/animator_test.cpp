@@ -86,6 +86,31 @@ TEST_F(AnimatorTest, AHiddenNodesAnimatorStandsStill) {
     EXPECT_THAT(Take(), ElementsAre("p.Out", "p.out@90"));
 }
 
+TEST_F(AnimatorTest, EveryChangeOfOnEndsWithItsEventWhateverItsProgress) {
+    // Back and forth before any frame: the exit starts at rest out and still ends.
+    animator.Rest(false);
+    animator.SetBool(Animator::kOn, true);
+    animator.SetBool(Animator::kOn, false);
+    EXPECT_TRUE(animator.running());
+    Frames(1);
+    EXPECT_THAT(Take(), ElementsAre("p.Out", "p.out@1"));
+    EXPECT_FALSE(animator.running());
+}
+
+TEST_F(AnimatorTest, APanelSetOnWhileHiddenRestsShownAndItsNextExitEndsWithItsEvent) {
+    animator.restsShownWhileHidden = true;
+    animator.SetBool(Animator::kOn, false);
+    Frames(30);
+    panel.SetActive(false);
+    animator.SetBool(Animator::kOn, true);
+    EXPECT_FLOAT_EQ(animator.progress(), 1.0f) << "at rest shown, not fading in from nothing";
+    // Shown again from another node's end event, after this frame's animations were collected.
+    panel.SetActive(true);
+    animator.SetBool(Animator::kOn, false);
+    Frames(30);
+    EXPECT_THAT(Take(), ElementsAre("p.Out", "p.out@30", "p.Out", "p.out@60"));
+}
+
 TEST_F(AnimatorTest, KeepsOtherParametersByNameApartFromOn) {
     animator.SetBool("Night", true);
     animator.SetBool("Fast", true);
