@@ -74,6 +74,8 @@ std::string DefaultDataDir() {
 CLI::App* AddDesktopCommand(CLI::App& app, DesktopCommandOptions& options) {
     CLI::App* command = app.add_subcommand("play", "Play in a window (what `snapsum` alone does)");
     AddSessionFlags(*command, options.flags,
+                    "Seed of the question draws (default: a new one from the system at every "
+                    "launch, reported on standard error)",
                     "Keep the store here (default: $XDG_DATA_HOME/snapsum, else "
                     "~/.local/share/snapsum)");
     command->add_option("--state-file", options.stateFile,
@@ -93,6 +95,9 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err) {
         return 2;
     }
     StderrDiagnostics diagnostics;
+    if (const auto seed = SeedFromSystemUnlessGiven(session)) {
+        diagnostics.Report("questions dealt with --seed " + std::to_string(*seed));
+    }
     if (!session.dataDir) {
         if (const std::string dir = DefaultDataDir(); !dir.empty()) {
             session.dataDir = dir;

@@ -18,7 +18,8 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
         session->replay_ = replay.get();
         session->random_ = std::move(replay);
     } else {
-        session->random_ = std::make_unique<FastRandom>(options.seed.value_or(1));
+        session->seed_ = options.seed.value_or(1);
+        session->random_ = std::make_unique<FastRandom>(*session->seed_);
     }
     if (options.adNetwork) {
         auto ads = std::make_unique<SimulatedAdClient>(

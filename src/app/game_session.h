@@ -57,6 +57,8 @@ public:
     const std::string& lastUrl() const { return urls_.last; }
     // A replay that could not give a draw it was asked for, or "" while all is well.
     std::string randomError() const;
+    // The seed of the question draws, so a game can be replayed; none while draws are replayed.
+    std::optional<std::uint64_t> seed() const { return seed_; }
 
 private:
     // Passes links on to the front end's opener and remembers the last one.
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<Store> store_;
     std::unique_ptr<RandomSource> random_;
     ReplayRandom* replay_ = nullptr;
+    std::optional<std::uint64_t> seed_;
     std::unique_ptr<AdClient> ads_;
     SimulatedAdClient* simulatedAds_ = nullptr;
     std::unique_ptr<Scene> scene_;

@@ -20,9 +20,9 @@ std::optional<double> ParseSeconds(const std::string& text) {
     return value;
 }
 
-void AddSessionFlags(CLI::App& command, SessionFlags& flags, std::string_view dataDirHelp) {
-    CLI::Option* seed =
-        command.add_option("--seed", flags.seed, "Seed of the question draws (default 1)");
+void AddSessionFlags(CLI::App& command, SessionFlags& flags, std::string_view seedHelp,
+                     std::string_view dataDirHelp) {
+    CLI::Option* seed = command.add_option("--seed", flags.seed, std::string(seedHelp));
     command.add_option("--draws", flags.drawsFile, "Replay these draws instead")->excludes(seed);
     command.add_option("--data-dir", flags.dataDir, std::string(dataDirHelp));
     command.add_option("--max-dt", flags.maxDt,
@@ -82,6 +82,13 @@ std::string ReadAdNetwork(const SessionFlags& flags, SessionOptions& session) {
 }
 
 }  // namespace
+
+std::optional<std::uint64_t> SeedFromSystemUnlessGiven(SessionOptions& session) {
+    if (!session.seed && !session.draws) {
+        session.seed = FastRandom::OsSeed();
+    }
+    return session.draws ? std::nullopt : session.seed;
+}
 
 std::string ReadSessionFlags(const SessionFlags& flags, SessionOptions& session) {
     if (flags.seed) {

@@ -182,6 +182,7 @@ Json StateJson(GameSession& session) {
 
     Json state;
     state["time"] = scene.clock();
+    state["seed"] = session.seed() ? Json(*session.seed()) : Json(nullptr);
     state["panels"] = PanelsJson(ui);
     state["level"] = game != nullptr ? std::string(LevelName(game->m_levelNow)) : "medium";
     state["lose"] = game != nullptr && game->m_lose;

@@ -66,11 +66,15 @@ FastRandom::FastRandom(std::uint64_t seed) {
     Next();
 }
 
-FastRandom FastRandom::FromOs() {
+std::uint64_t FastRandom::OsSeed() {
     std::random_device device;
     const std::uint64_t high = device();
     const std::uint64_t low = device();
-    return FastRandom((high << 32) | low);
+    return (high << 32) | low;
+}
+
+FastRandom FastRandom::FromOs() {
+    return FastRandom(OsSeed());
 }
 
 std::uint32_t FastRandom::Next() {

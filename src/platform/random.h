@@ -20,7 +20,8 @@ class FastRandom final : public RandomSource {
 public:
     explicit FastRandom(std::uint64_t seed);
 
-    // Seeded from the operating system's entropy source.
+    // A seed from the operating system's entropy source, and a generator seeded with one.
+    static std::uint64_t OsSeed();
     static FastRandom FromOs();
 
     std::int32_t Range(std::int32_t min, std::int32_t max) override;
