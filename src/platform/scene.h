@@ -1,6 +1,8 @@
 // The one scene and its frame loop.
 //
-// Frame order, once per Frame(dt), with dt clamped to settings().maxDt:
+// Frame order, once per Frame(dt), with dt clamped to 0..settings().maxDt (a negative or NaN dt
+// counts as 0, an infinite one as maxDt, so the clock only ever moves forward and by a bounded
+// step; a delayed call never runs early or twice whatever a front end's clock does):
 //   1. the clock advances by dt; the touches given with SetTouches become current
 //   2. start steps due: components created since the last frame that are active
 //   3. fixed-rate steps: one per settings().fixedStep of accumulated time, at most

@@ -2,6 +2,7 @@
 // paused frames and the headless runner's frame counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -69,6 +70,43 @@ TEST_F(FrameLoopTest, ElapsedTimeIsClampedAndAPausedFrameLetsNoTimePass) {
     EXPECT_DOUBLE_EQ(scene.clock(), 1.0 / 3.0);
     EXPECT_EQ(p.updates, 3);
     EXPECT_EQ(p.fixedUpdates, 8);
+}
+
+// Whatever a front end hands the loop as a frame's time, the clock moves forward by 0 to the
+// clamp: a delayed call runs once and never early, a routine and the per-frame steps see a sane dt.
+TEST_F(FrameLoopTest, HostileFrameTimesNeitherRunADelayedCallEarlyNorTwice) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const double maxDt = scene.settings().maxDt;
+    Probe& p = AddProbe(scene.root().AddChild("N"), "p");
+    ProbeRoutine* routine = nullptr;
+    p.Offer("Later");
+    p.hooks.start = [this, &routine](Probe& self) {
+        self.Invoke("Later", 0.5f);
+        auto owned = std::make_unique<ProbeRoutine>(events, "r");
+        routine = owned.get();
+        self.StartRoutine(std::move(owned));
+    };
+    scene.Launch();
+    double before = scene.clock();
+    for (const double dt : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), -kInf, 1e-320,
+                            kInf, 1e308, 0.0, -0.0, 0.1}) {
+        Take();
+        scene.Frame(dt);
+        SCOPED_TRACE("a frame of " + std::to_string(dt) + " s");
+        EXPECT_GE(scene.clock(), before);
+        EXPECT_LE(scene.clock(), before + maxDt);
+        EXPECT_GE(p.lastDt, 0.0f);
+        EXPECT_LE(p.lastDt, static_cast<float>(maxDt));
+        ASSERT_NE(routine, nullptr);
+        EXPECT_GE(routine->lastDt, 0.0f);
+        EXPECT_LE(routine->lastDt, static_cast<float>(maxDt));
+        EXPECT_LE(scene.fixedStepsLastFrame(), scene.settings().maxFixedSteps);
+        const fixtures::Events frame = Take();
+        const auto later = std::count(frame.begin(), frame.end(), "p.Later");
+        EXPECT_EQ(later, before < 0.5 - kClockSlack && scene.clock() >= 0.5 - kClockSlack ? 1 : 0);
+        before = scene.clock();
+    }
+    EXPECT_GE(scene.clock(), 0.5) << "the infinite frames counted as the clamp";
 }
 
 struct FixedCase {
