@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -101,11 +102,12 @@ private:
     int fd_;
 };
 
-// An exclusive advisory lock on a file, held for the object's lifetime.
+// An exclusive advisory lock on a file, held for the object's lifetime. A link in the lock's
+// place is not followed: no file elsewhere is created or locked through it.
 class FileLock {
 public:
     explicit FileLock(const fs::path& path)
-        : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644)) {
         if (!fd_.Valid()) {
             error_ = errno;
             return;
@@ -128,14 +130,20 @@ private:
 };
 
 struct ReadOutcome {
-    enum class Kind { Missing, Read, Bad };
+    // Unreadable: the file is there but its bytes cannot be had, so nothing says it is not a
+    // good store. Bad: its bytes are not a store.
+    enum class Kind { Missing, Read, Unreadable, Bad };
     Kind kind = Kind::Missing;
     FileStore::Values values;
-    std::string problem;  // for Bad: what is wrong, e.g. "is not JSON (syntax error at byte 3)"
+    std::string problem;  // what is wrong, e.g. "is not JSON (syntax error at byte 3)"
 };
 
 ReadOutcome Bad(std::string problem) {
     return {ReadOutcome::Kind::Bad, {}, std::move(problem)};
+}
+
+ReadOutcome Unreadable(std::string problem) {
+    return {ReadOutcome::Kind::Unreadable, {}, std::move(problem)};
 }
 
 std::string IntegerProblem(const Json& value) {
@@ -179,19 +187,20 @@ ReadOutcome ParseStoreText(std::string_view text) {
 }
 
 ReadOutcome ReadStoreFile(const fs::path& file) {
-    const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a FIFO in the file's place cannot stop the game at the open.
+    const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.Valid()) {
         if (errno == ENOENT || errno == ENOTDIR) {
             return {};
         }
-        return Bad("cannot be opened (" + ErrorText(errno) + ")");
+        return Unreadable("cannot be opened (" + ErrorText(errno) + ")");
     }
     struct stat info {};
     if (::fstat(fd.Get(), &info) != 0) {
-        return Bad("cannot be examined (" + ErrorText(errno) + ")");
+        return Unreadable("cannot be examined (" + ErrorText(errno) + ")");
     }
     if (!S_ISREG(info.st_mode)) {
-        return Bad("is not a regular file");
+        return Unreadable("is not a regular file");
     }
     if (info.st_size > kMaxFileBytes) {
         return Bad("is larger than " + std::to_string(kMaxFileBytes) + " bytes");
@@ -204,7 +213,7 @@ ReadOutcome ReadStoreFile(const fs::path& file) {
             continue;
         }
         if (got < 0) {
-            return Bad("cannot be read (" + ErrorText(errno) + ")");
+            return Unreadable("cannot be read (" + ErrorText(errno) + ")");
         }
         if (got == 0) {
             break;
@@ -271,7 +280,7 @@ struct WriteFailure {
 
 // Writes the file so that a crash at any point leaves either the old or the new contents:
 // a temporary file in the same directory, flushed, renamed over the old one, then the directory
-// flushed so the rename itself survives a power cut.
+// flushed so the rename itself survives a power cut. Called under the store lock.
 std::optional<WriteFailure> WriteDurably(const fs::path& file, const std::string& text) {
     const fs::path temporary = file.string() + ".tmp";
     const auto fail = [&temporary](std::string what) {
@@ -279,7 +288,11 @@ std::optional<WriteFailure> WriteDurably(const fs::path& file, const std::string
         ::unlink(temporary.c_str());
         return WriteFailure{std::move(what), error};
     };
-    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    // A temporary file left by a copy that died mid-write goes first. Unlinking a link removes
+    // the link, and the file is then made new, never opened through a link that was put back.
+    ::unlink(temporary.c_str());
+    UniqueFd fd(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!fd.Valid()) {
         return WriteFailure{"cannot create " + temporary.string(), errno};
     }
@@ -325,6 +338,10 @@ std::string ProblemWithStoreKey(std::string_view key) {
 FileStore::FileStore(std::filesystem::path dir, Diagnostics& diagnostics)
     : dir_(std::move(dir)), file_(dir_ / "store.json"), diagnostics_(diagnostics) {
     ReadOutcome first = ReadStoreFile(file_);
+    if (first.kind == ReadOutcome::Kind::Unreadable) {
+        ReportUnreadable(first.problem);
+        return;
+    }
     if (first.kind != ReadOutcome::Kind::Bad) {
         values_ = std::move(first.values);
         return;
@@ -343,21 +360,48 @@ std::int32_t FileStore::GetInt(std::string_view key, std::int32_t defaultValue) 
 }
 
 void FileStore::SetInt(std::string_view key, std::int32_t value) {
-    if (const std::string problem = ProblemWithStoreKey(key); !problem.empty()) {
-        diagnostics_.Report("refusing to store the key " + Quoted(key) + ": " + problem);
+    if (Refuses(key)) {
         return;
     }
     values_.insert_or_assign(std::string(key), value);
-    unsaved_.emplace(key);
+    unsaved_.insert_or_assign(std::string(key), Merge::Replace);
     if (Save(key)) {
         unsaved_.clear();
     }
 }
 
-// The file's values, or nothing when the file is there but unusable and could not be moved out
-// of the way (then it must not be written over). An unusable file is reported in one line.
+std::int32_t FileStore::RaiseInt(std::string_view key, std::int32_t value) {
+    if (Refuses(key)) {
+        return value;
+    }
+    const auto [at, added] = values_.try_emplace(std::string(key), value);
+    if (!added && at->second < value) {
+        at->second = value;
+    }
+    // A value set in this run and not yet saved still replaces the file's.
+    unsaved_.try_emplace(std::string(key), Merge::KeepLarger);
+    if (Save(key)) {
+        unsaved_.clear();
+    }
+    return values_.find(key)->second;
+}
+
+bool FileStore::Refuses(std::string_view key) {
+    const std::string problem = ProblemWithStoreKey(key);
+    if (!problem.empty()) {
+        diagnostics_.Report("refusing to store the key " + Quoted(key) + ": " + problem);
+    }
+    return !problem.empty();
+}
+
+// The file's values, or nothing when it must not be written over: it cannot be read, or it is
+// unusable and could not be moved out of the way. Either is reported in one line.
 std::optional<FileStore::Values> FileStore::ReadOrSetAside() {
     ReadOutcome outcome = ReadStoreFile(file_);
+    if (outcome.kind == ReadOutcome::Kind::Unreadable) {
+        ReportUnreadable(outcome.problem);
+        return std::nullopt;
+    }
     if (outcome.kind != ReadOutcome::Kind::Bad) {
         return std::move(outcome.values);
     }
@@ -402,19 +446,32 @@ bool FileStore::Save(std::string_view key) {
     if (!onDisk) {
         return false;
     }
-    // Keys other copies wrote since we last looked win, except the ones this run has set.
+    // Keys other copies wrote since we last looked win, except the ones this run has set; of a
+    // raised one the larger value wins.
     Values merged = values_;
     for (const auto& [other, value] : *onDisk) {
-        if (!unsaved_.contains(other)) {
+        const auto pending = unsaved_.find(other);
+        if (pending == unsaved_.end()) {
             merged.insert_or_assign(other, value);
+        } else if (pending->second == Merge::KeepLarger) {
+            std::int32_t& ours = merged.find(other)->second;
+            ours = std::max(ours, value);
         }
     }
     values_ = std::move(merged);
+    if (values_ == *onDisk) {
+        return true;  // the file already holds all of it
+    }
     if (const auto failure = WriteDurably(file_, StoreText(values_))) {
         ReportWriteFailure(key, failure->what, failure->error);
         return false;
     }
     return true;
+}
+
+void FileStore::ReportUnreadable(const std::string& problem) {
+    diagnostics_.Report("the store file " + file_.string() + " " + problem +
+                        "; leaving it as it is and keeping values for this run only");
 }
 
 void FileStore::ReportWriteFailure(std::string_view key, std::string_view what, int error) {

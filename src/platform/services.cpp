@@ -11,4 +11,12 @@ void MemoryStore::SetInt(std::string_view key, std::int32_t value) {
     values_.insert_or_assign(std::string(key), value);
 }
 
+std::int32_t MemoryStore::RaiseInt(std::string_view key, std::int32_t value) {
+    const auto [at, added] = values_.try_emplace(std::string(key), value);
+    if (!added && at->second < value) {
+        at->second = value;
+    }
+    return at->second;
+}
+
 }  // namespace snapsum

@@ -34,6 +34,9 @@ public:
     virtual ~Store() = default;
     virtual std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const = 0;
     virtual void SetInt(std::string_view key, std::int32_t value) = 0;
+    // Keeps the larger of the stored value and `value` and returns it: a value that only ever
+    // rises, however many copies of the game write it.
+    virtual std::int32_t RaiseInt(std::string_view key, std::int32_t value) = 0;
     // Everything stored, for the scripted-play state.
     virtual std::map<std::string, std::int32_t, std::less<>> Contents() const = 0;
 };
@@ -70,6 +73,7 @@ class MemoryStore final : public Store {
 public:
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
     void SetInt(std::string_view key, std::int32_t value) override;
+    std::int32_t RaiseInt(std::string_view key, std::int32_t value) override;
     std::map<std::string, std::int32_t, std::less<>> Contents() const override { return values_; }
 
 private:

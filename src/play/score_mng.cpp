@@ -25,11 +25,10 @@ void ScoreMng::ChangeScore() {
 void ScoreMng::CheckWhenEnd() {
     UIMng* ui = UIMng::Instance();
     if (m_nowScore > m_bestScore) {
-        m_bestScore = m_nowScore;
+        m_bestScore = services().store.RaiseInt(kBestScoreKey, m_nowScore);
         if (ui != nullptr && ui->m_bestScoreText != nullptr) {
             ui->m_bestScoreText->SetText("Best : " + NumberText(m_bestScore));
         }
-        services().store.SetInt(kBestScoreKey, m_bestScore);
     }
     if (EndCanvasScript* end = EndCanvasScript::Instance();
         end != nullptr && end->m_textBestScore != nullptr) {

@@ -18,7 +18,8 @@ public:
 
     // A right answer: one point more, shown on the play screen.
     void ChangeScore();
-    // Game over: a higher score becomes the best and is stored at once.
+    // Game over: a higher score is raised into the store at once, and the best becomes what the
+    // store then holds (another copy of the game may have stored more meanwhile).
     void CheckWhenEnd();
 
 private:

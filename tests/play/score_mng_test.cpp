@@ -20,6 +20,8 @@ struct BestCase {
     int score;                           // of the one game played
     const char* label;                   // the best-score label after it
     std::int32_t best;                   // stored afterwards, or kNothing
+    // Stored by another copy of the game while this one plays.
+    std::optional<std::int32_t> meanwhile = std::nullopt;
 };
 
 void PrintTo(const BestCase& c, std::ostream* out) {
@@ -36,6 +38,7 @@ protected:
 
 // The best score is settled at game over and is on disk at once: no flush or shutdown between
 // the game over and a fresh store reading it. A new launch reads it back as "Best Score : ".
+// A higher best another copy stored meanwhile is kept, and shown.
 TEST_P(BestScoreTest, IsSettledAtGameOverAndDurableAtOnce) {
     const BestCase& c = GetParam();
     if (c.stored) {
@@ -44,6 +47,9 @@ TEST_P(BestScoreTest, IsSettledAtGameOverAndDurableAtOnce) {
     Launch(InDataDir());
     const std::string before = "Best Score : " + std::to_string(c.stored.value_or(0));
     EXPECT_EQ(TextAt("Start/BestScoreButton/Label"), before);
+    if (c.meanwhile) {
+        FileStore(dataDir.Path(), diagnostics).SetInt(ScoreMng::kBestScoreKey, *c.meanwhile);
+    }
 
     PlayGameTo(c.score);
     ASSERT_TRUE(Shown("End"));
@@ -59,16 +65,16 @@ TEST_P(BestScoreTest, IsSettledAtGameOverAndDurableAtOnce) {
     EXPECT_EQ(The<ScoreMng>().m_bestScore, best);
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, BestScoreTest,
-                         ::testing::Values(BestCase{"ScoreZeroWritesNothing", std::nullopt, 0,
-                                                    "Best Score : 0", kNothing},
-                                           BestCase{"FirstBest", std::nullopt, 3, "Best : 3", 3},
-                                           BestCase{"Equal", 2, 2, "Best Score : 2", 2},
-                                           BestCase{"Lower", 4, 1, "Best Score : 4", 4},
-                                           BestCase{"Beaten", 2, 3, "Best : 3", 3}),
-                         [](const ::testing::TestParamInfo<BestCase>& game) {
-                             return game.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Games, BestScoreTest,
+    ::testing::Values(BestCase{"ScoreZeroWritesNothing", std::nullopt, 0, "Best Score : 0",
+                               kNothing},
+                      BestCase{"FirstBest", std::nullopt, 3, "Best : 3", 3},
+                      BestCase{"Equal", 2, 2, "Best Score : 2", 2},
+                      BestCase{"Lower", 4, 1, "Best Score : 4", 4},
+                      BestCase{"Beaten", 2, 3, "Best : 3", 3},
+                      BestCase{"AnotherCopyStoredMore", 5, 7, "Best : 10", 10, 10}),
+    [](const ::testing::TestParamInfo<BestCase>& game) { return game.param.name; });
 
 }  // namespace
 }  // namespace snapsum
