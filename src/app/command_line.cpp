@@ -8,18 +8,21 @@
 #include "app/desktop_command.h"
 #include "app/questions_command.h"
 #include "app/script_command.h"
+#include "platform/printable.h"
 
 namespace snapsum {
 
 namespace {
 
-// CLI11's messages can span lines; ours are one.
+// CLI11's messages can span lines and repeat the arguments as given; ours are one line, safe
+// to show on a terminal.
 std::string OneLine(std::string text) {
+    constexpr std::size_t kShownMessage = 400;
     std::replace(text.begin(), text.end(), '\n', ' ');
     while (!text.empty() && text.back() == ' ') {
         text.pop_back();
     }
-    return text;
+    return Printable(text, kShownMessage);
 }
 
 }  // namespace

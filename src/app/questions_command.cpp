@@ -1,16 +1,13 @@
 #include "app/questions_command.h"
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <utility>
 
+#include "platform/printable.h"
 #include "platform/random.h"
 
 namespace snapsum {
@@ -33,21 +30,6 @@ std::optional<Number> ParseWhole(const std::string& text) {
 int Fail(std::ostream& err, const std::string& line) {
     err << "snapsum: " << line << '\n';
     return kUsageError;
-}
-
-// The draws of a --draws file, or a one-line reason naming what is wrong with it.
-std::optional<std::vector<std::int32_t>> LoadDraws(const std::string& path, std::string& error) {
-    std::error_code code;
-    if (std::filesystem::is_directory(path, code)) {
-        error = "is a directory";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::string("cannot open: ") + std::strerror(errno);
-        return std::nullopt;
-    }
-    return ReadDraws(in, error);
 }
 
 // Prints `count` questions; stops before printing the first one a replay could not build.
@@ -91,11 +73,13 @@ CLI::App* AddQuestionsCommand(CLI::App& app, QuestionsOptions& options) {
 int RunQuestions(const QuestionsOptions& options, std::ostream& out, std::ostream& err) {
     const std::optional<Level> level = LevelFromName(options.level);
     if (!level) {
-        return Fail(err, "--level '" + options.level + "': expected easy, medium or hard");
+        return Fail(err, "--level '" + Printable(options.level, kShownInput) +
+                             "': expected easy, medium or hard");
     }
     const std::optional<std::int32_t> count = ParseWhole<std::int32_t>(options.count);
     if (!count || *count < 1) {
-        return Fail(err, "--count '" + options.count + "': expected a whole number from 1 to " +
+        return Fail(err, "--count '" + Printable(options.count, kShownInput) +
+                             "': expected a whole number from 1 to " +
                              std::to_string(std::numeric_limits<std::int32_t>::max()));
     }
     if (options.seed && options.drawsFile) {
@@ -103,9 +87,10 @@ int RunQuestions(const QuestionsOptions& options, std::ostream& out, std::ostrea
     }
     if (options.drawsFile) {
         std::string error;
-        std::optional<std::vector<std::int32_t>> draws = LoadDraws(*options.drawsFile, error);
+        std::optional<std::vector<std::int32_t>> draws = ReadDrawsFile(*options.drawsFile, error);
         if (!draws) {
-            return Fail(err, "--draws " + *options.drawsFile + ": " + error);
+            return Fail(err,
+                        "--draws " + Printable(*options.drawsFile, kShownInput) + ": " + error);
         }
         ReplayRandom replay(std::move(*draws));
         return WriteQuestions(*level, *count, replay, &replay, out, err);
@@ -113,7 +98,8 @@ int RunQuestions(const QuestionsOptions& options, std::ostream& out, std::ostrea
     if (options.seed) {
         const std::optional<std::uint64_t> seed = ParseWhole<std::uint64_t>(*options.seed);
         if (!seed) {
-            return Fail(err, "--seed '" + *options.seed + "': expected a whole number from 0 to " +
+            return Fail(err, "--seed '" + Printable(*options.seed, kShownInput) +
+                                 "': expected a whole number from 0 to " +
                                  std::to_string(std::numeric_limits<std::uint64_t>::max()));
         }
         FastRandom random(*seed);

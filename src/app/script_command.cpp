@@ -13,6 +13,8 @@
 #include "app/game_session.h"
 #include "app/session_flags.h"
 #include "app/state_json.h"
+#include "platform/input_file.h"
+#include "platform/printable.h"
 #include "platform/random.h"
 #include "screens/game_mng.h"
 
@@ -65,6 +67,20 @@ std::optional<float> ParseFloat(const std::string& text) {
     return value;
 }
 
+// A word of the script as an error line shows it, quoted.
+std::string Quoted(std::string_view word) {
+    return "'" + Printable(word, kShownInput) + "'";
+}
+
+// A frame count as a whole number; past 10^18, only that it is.
+std::string FramesText(double frames) {
+    constexpr double kLargest = 1e18;
+    if (!(frames < kLargest)) {
+        return "more than 10^18";
+    }
+    return std::to_string(static_cast<long long>(frames));
+}
+
 // A failed command: its message, without the line number.
 struct Failure {
     std::string message;
@@ -100,7 +116,7 @@ public:
             out_ << Dump(Json{{"state", StateJson(session_)}}) << '\n';
             return std::nullopt;
         }
-        return Failure{"unknown command '" + command + "'"};
+        return Failure{"unknown command " + Quoted(command)};
     }
 
 private:
@@ -111,7 +127,7 @@ private:
         }
         const auto parsed = ParseSeconds(args[index]);
         if (!parsed || *parsed <= 0.0) {
-            return Failure{"DT '" + args[index] + "' is not a positive number of seconds"};
+            return Failure{"DT " + Quoted(args[index]) + " is not a positive number of seconds"};
         }
         dt = *parsed;
         return std::nullopt;
@@ -135,13 +151,21 @@ private:
         }
         const auto seconds = ParseSeconds(args[0]);
         if (!seconds) {
-            return Failure{"SECONDS '" + args[0] + "' is not a number of seconds"};
+            return Failure{"SECONDS " + Quoted(args[0]) + " is not a number of seconds"};
         }
         double dt = 0.0;
         if (auto failure = Dt(args, 1, dt)) {
             return failure;
         }
-        session_.runner().Wait(*seconds, dt);
+        const HeadlessRunner::WaitOutcome outcome = session_.runner().Wait(*seconds, dt);
+        if (!outcome.ran) {
+            std::string wait = "wait " + Printable(args[0], kShownInput);
+            if (args.size() > 1) {
+                wait += " " + Printable(args[1], kShownInput);
+            }
+            return Failure{wait + " would run " + FramesText(outcome.frames) + " frames; at most " +
+                           FramesText(HeadlessRunner::kMaxWaitFrames)};
+        }
         return std::nullopt;
     }
 
@@ -152,10 +176,10 @@ private:
         }
         const Node* node = session_.scene().Find(args[0]);
         if (node == nullptr) {
-            return Failure{"no node at '" + args[0] + "'"};
+            return Failure{"no node at " + Quoted(args[0])};
         }
         if (node->button() == nullptr) {
-            return Failure{"'" + args[0] + "' is not a button"};
+            return Failure{Quoted(args[0]) + " is not a button"};
         }
         HeadlessRunner& runner = session_.runner();
         if (command == "tap") {
@@ -191,7 +215,7 @@ private:
         }
         const auto found = kCalls.find(args[0]);
         if (found == kCalls.end()) {
-            return Failure{"no operation '" + args[0] + "' to call (known: PlayGame)"};
+            return Failure{"no operation " + Quoted(args[0]) + " to call (known: PlayGame)"};
         }
         if (GameMng* game = GameMng::Instance()) {
             found->second(*game);
@@ -250,9 +274,9 @@ int RunScript(const ScriptOptions& options, std::istream& in, std::ostream& out,
     std::ifstream file;
     std::istream* script = &in;
     if (options.file != "-") {
-        file.open(options.file);
-        if (!file) {
-            err << "snapsum: script " << options.file << ": cannot be read\n";
+        if (const std::string error = OpenInputFile(options.file, file); !error.empty()) {
+            err << "snapsum: script " << Printable(options.file, kShownInput) << ": " << error
+                << '\n';
             return 2;
         }
         script = &file;

@@ -3,9 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 
 #include "app/game_session.h"
+#include "platform/printable.h"
 #include "platform/random.h"
 
 namespace snapsum {
@@ -35,24 +35,27 @@ void AddSessionFlags(CLI::App& command, SessionFlags& flags, std::string_view se
 
 namespace {
 
+// The longest clamp taken: a huge one lets a single frame push the clock to infinity.
+constexpr double kLongestMaxDt = 10.0;
+
+std::string Shown(const std::string& text) {
+    return Printable(text, kShownInput);
+}
+
 std::string ReadSeed(const std::string& text, SessionOptions& session) {
     std::uint64_t seed = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
     if (ec != std::errc{} || end != text.data() + text.size()) {
-        return "--seed '" + text + "' is not a whole number from 0 to 2^64-1";
+        return "--seed '" + Shown(text) + "' is not a whole number from 0 to 2^64-1";
     }
     session.seed = seed;
     return {};
 }
 
-std::string ReadDrawsFile(const std::string& path, SessionOptions& session) {
-    std::ifstream file(path);
-    if (!file) {
-        return "--draws " + path + ": cannot be read";
-    }
+std::string ReadDrawsFlag(const std::string& path, SessionOptions& session) {
     std::string error;
-    session.draws = ReadDraws(file, error);
-    return session.draws ? std::string{} : "--draws " + path + ": " + error;
+    session.draws = ReadDrawsFile(path, error);
+    return session.draws ? std::string{} : "--draws " + Shown(path) + ": " + error;
 }
 
 std::string ReadAdNetwork(const SessionFlags& flags, SessionOptions& session) {
@@ -60,7 +63,7 @@ std::string ReadAdNetwork(const SessionFlags& flags, SessionOptions& session) {
     if (flags.adLatency) {
         const auto seconds = ParseSeconds(*flags.adLatency);
         if (!seconds) {
-            return "--ad-latency '" + *flags.adLatency + "' is not a number of seconds";
+            return "--ad-latency '" + Shown(*flags.adLatency) + "' is not a number of seconds";
         }
         network.latency = *seconds;
     }
@@ -74,7 +77,8 @@ std::string ReadAdNetwork(const SessionFlags& flags, SessionOptions& session) {
         } else if (p && *p <= 1.0) {
             network.fill = *p;
         } else {
-            return "--ad-fill '" + fill + "' is not always, never or a probability from 0 to 1";
+            return "--ad-fill '" + Shown(fill) +
+                   "' is not always, never or a probability from 0 to 1";
         }
     }
     session.adNetwork = network;
@@ -97,14 +101,15 @@ std::string ReadSessionFlags(const SessionFlags& flags, SessionOptions& session)
         }
     }
     if (flags.drawsFile) {
-        if (std::string error = ReadDrawsFile(*flags.drawsFile, session); !error.empty()) {
+        if (std::string error = ReadDrawsFlag(*flags.drawsFile, session); !error.empty()) {
             return error;
         }
     }
     if (flags.maxDt) {
         const auto maxDt = ParseSeconds(*flags.maxDt);
-        if (!maxDt || *maxDt <= 0.0) {
-            return "--max-dt '" + *flags.maxDt + "' is not a positive number of seconds";
+        if (!maxDt || *maxDt <= 0.0 || *maxDt > kLongestMaxDt) {
+            return "--max-dt '" + Shown(*flags.maxDt) +
+                   "' is not a number of seconds above 0 and at most 10";
         }
         session.maxDt = *maxDt;
     }

@@ -53,6 +53,7 @@ Json NodeJson(const Node& node) {
     }
     if (node.animator() != nullptr) {
         entry["on"] = node.animator()->on();
+        entry["animating"] = node.animator()->running();
     }
     entry["position"] =
         Json::array({FloatJson(node.rect.position.x), FloatJson(node.rect.position.y)});

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/printable.h"
+
 extern char** environ;
 
 namespace snapsum {
@@ -35,22 +37,6 @@ std::string ProblemWithUrl(std::string_view url) {
         return "it contains a control character";
     }
     return {};
-}
-
-std::string Printable(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        if (IsControl(c)) {
-            constexpr char kHex[] = "0123456789abcdef";
-            const auto byte = static_cast<unsigned char>(c);
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 // The child reads nothing of ours and writes only to standard error, so it can neither eat a
@@ -102,7 +88,8 @@ PosixUrlOpener::~PosixUrlOpener() {
 void PosixUrlOpener::OpenUrl(std::string_view url) {
     ReapFinished();
     if (const std::string problem = ProblemWithUrl(url); !problem.empty()) {
-        diagnostics_.Report("not opening the link \"" + Printable(url) + "\": " + problem);
+        diagnostics_.Report("not opening the link \"" + Printable(url, kShownInput) +
+                            "\": " + problem);
         return;
     }
     std::string program = program_;
@@ -113,8 +100,9 @@ void PosixUrlOpener::OpenUrl(std::string_view url) {
     const int error =
         posix_spawnp(&child, program_.c_str(), setup.Actions(), setup.Attributes(), argv, environ);
     if (error != 0) {
-        diagnostics_.Report("cannot open the link \"" + argument + "\": cannot start " + program_ +
-                            " (" + std::error_code(error, std::generic_category()).message() + ")");
+        diagnostics_.Report("cannot open the link \"" + Printable(url, kShownInput) +
+                            "\": cannot start " + program_ + " (" +
+                            std::error_code(error, std::generic_category()).message() + ")");
         return;
     }
     children_.push_back(child);

@@ -7,6 +7,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/input_file.h"
+#include "platform/printable.h"
+
 namespace snapsum {
 
 namespace {
@@ -28,29 +31,11 @@ std::string RangeText(std::int32_t min, std::int32_t max) {
     return text;
 }
 
+// How much of a bad token an error shows.
+constexpr std::size_t kShownToken = 24;
+
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// A token as it can be shown on one line: non-printing bytes escaped, long tokens cut short.
-std::string Printable(std::string_view token) {
-    constexpr std::size_t kMaxShown = 24;
-    std::string shown;
-    for (std::size_t i = 0; i < token.size() && i < kMaxShown; ++i) {
-        const auto byte = static_cast<unsigned char>(token[i]);
-        if (byte >= 0x20 && byte < 0x7f) {
-            shown += token[i];
-        } else {
-            constexpr char kHex[] = "0123456789abcdef";
-            shown += "\\x";
-            shown += kHex[byte >> 4];
-            shown += kHex[byte & 0xf];
-        }
-    }
-    if (token.size() > kMaxShown) {
-        shown += "...";
-    }
-    return shown;
 }
 
 }  // namespace
@@ -151,7 +136,7 @@ std::optional<std::vector<std::int32_t>> ParseDraws(std::string_view text, std::
         }
         const bool tooLarge =
             status == std::errc::result_out_of_range && end == token.data() + token.size();
-        error = "token " + std::to_string(draws.size() + 1) + " '" + Printable(token) +
+        error = "token " + std::to_string(draws.size() + 1) + " '" + Printable(token, kShownToken) +
                 "' on line " + std::to_string(line) +
                 (tooLarge ? " is outside the 32-bit range" : " is not an integer");
         return std::nullopt;
@@ -167,6 +152,16 @@ std::optional<std::vector<std::int32_t>> ReadDraws(std::istream& in, std::string
         return std::nullopt;
     }
     return ParseDraws(text.view(), error);
+}
+
+std::optional<std::vector<std::int32_t>> ReadDrawsFile(const std::filesystem::path& path,
+                                                       std::string& error) {
+    std::ifstream file;
+    error = OpenInputFile(path, file);
+    if (!error.empty()) {
+        return std::nullopt;
+    }
+    return ReadDraws(file, error);
 }
 
 }  // namespace snapsum

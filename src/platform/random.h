@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -63,5 +64,9 @@ private:
 // line naming it, e.g. "token 3 'x' on line 1 is not an integer".
 std::optional<std::vector<std::int32_t>> ParseDraws(std::string_view text, std::string& error);
 std::optional<std::vector<std::int32_t>> ReadDraws(std::istream& in, std::string& error);
+// The draws of a file; on failure `error` says why: "is a directory", "cannot open: ...", or
+// the bad token.
+std::optional<std::vector<std::int32_t>> ReadDrawsFile(const std::filesystem::path& path,
+                                                       std::string& error);
 
 }  // namespace snapsum

@@ -43,11 +43,17 @@ fail() {
     exit 1
 }
 
+# The wall clock in microseconds, for deadlines finer than $SECONDS.
+micros() {
+    local now=$EPOCHREALTIME
+    echo $((10#${now//[!0-9]/}))
+}
+
 # Whether the jq expression holds within the seconds given.
 holds_within() {
     local expression=$1 seconds=$2
-    local deadline=$((SECONDS + seconds))
-    while [ $SECONDS -lt $deadline ]; do
+    local deadline=$(($(micros) + seconds * 1000000))
+    while [ "$(micros)" -lt $deadline ]; do
         if [ -f "$state" ] && jq -e "$expression" "$state" >/dev/null 2>&1; then
             return 0
         fi
@@ -58,16 +64,46 @@ holds_within() {
 
 # Polls the state until the jq expression holds.
 wait_for() {
-    holds_within "$1" "${2:-10}" || fail "timed out waiting for: $1"
+    holds_within "$1" "${2:-20}" || fail "timed out after ${2:-20} s waiting for: $1"
 }
 
 value() { jq -r "$1" "$state"; }
 
-# The window's mapping from canvas units to screen pixels, letterboxed as the game does it.
-window_geometry() {
+# The node at the path has played its "On" animation in to the end.
+settled_in() {
+    printf '([.nodes[] | select(.path == "%s") | [.on, .animating]] == [[true, false]])' "$1"
+}
+
+# The node at the path is there and shown.
+shown() {
+    printf '([.nodes[] | select(.path == "%s") | .active] == [true])' "$1"
+}
+
+# The game's window as xdotool sees it ("WINDOW=... X=... Y=... WIDTH=... HEIGHT=..."), or a
+# failure. While SDL starts it creates and destroys a window of its own, and xdotool's walk of
+# the window tree then fails on a window gone mid-walk (BadWindow): errors are swallowed here and
+# the caller asks again.
+read_window() {
     local id
-    id=$(xdotool search --sync --name '^Snapsum$' | head -n 1)
-    eval "$(xdotool getwindowgeometry --shell "$id")"
+    id=$( (xdotool search --name '^Snapsum$' 2>/dev/null || true) | head -n 1)
+    [ -n "$id" ] || return 1
+    xdotool getwindowgeometry --shell "$id" 2>/dev/null
+}
+
+# Waits for the game's window to be there and stable (the same id and geometry on two reads
+# 0.2 s apart), then sets the mapping from canvas units to screen pixels, letterboxed as the game
+# does it.
+window_geometry() {
+    local first second deadline=$(($(micros) + 30 * 1000000))
+    while :; do
+        if first=$(read_window) && sleep 0.2 && second=$(read_window) &&
+            [ "$first" = "$second" ]; then
+            break
+        fi
+        [ "$(micros)" -lt $deadline ] || fail "no stable Snapsum window within 30 s"
+        sleep 0.1
+    done
+    eval "$first"
     scale=$(jq -n "[$WIDTH / 1080, $HEIGHT / 1920] | min")
     offset_x=$(jq -n "$X + ($WIDTH - 1080 * $scale) / 2")
     offset_y=$(jq -n "$Y + ($HEIGHT - 1920 * $scale) / 2")
@@ -81,10 +117,11 @@ click_node() {
     local path=$1 rect
     rect=$(jq -c --arg p "$path" '.nodes[] | select(.path == $p) | .rect' "$state")
     [ -n "$rect" ] || fail "no node $path"
-    local cx cy
-    cx=$(jq -n "$rect | .[0] + .[2] / 2")
-    cy=$(jq -n "$rect | .[1] + .[3] / 2")
-    xdotool mousemove "$(screen_x "$cx")" "$(screen_y "$cy")" click 1
+    local x y
+    x=$(screen_x "$(jq -n "$rect | .[0] + .[2] / 2")")
+    y=$(screen_y "$(jq -n "$rect | .[1] + .[3] / 2")")
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] || fail "$path is off the screen at $rect"
+    xdotool mousemove "$x" "$y" click 1
 }
 
 # #RRGGBB of the screen at a canvas point.
@@ -93,13 +130,13 @@ pixel() {
         tail -n 1 | grep -o '#[0-9A-Fa-f]\{6\}' | tr 'a-f' 'A-F'
 }
 
-# The frame is drawn just after the state is written: give the screen a moment to catch up.
+# The frame is drawn just after the state is written: polls the screen until it has caught up.
 expect_pixel() {
-    local got deadline=$((SECONDS + 5))
+    local got deadline=$(($(micros) + 10 * 1000000))
     while :; do
         got=$(pixel "$1" "$2")
         [ "$got" = "$3" ] && return 0
-        [ $SECONDS -lt $deadline ] || fail "pixel at canvas ($1, $2) is $got, expected $3 ($4)"
+        [ "$(micros)" -lt $deadline ] || fail "pixel at canvas ($1, $2) is $got, expected $3 ($4)"
         sleep 0.1
     done
 }
@@ -112,7 +149,7 @@ wait_for '.panels == ["Start"]'
 window_geometry
 
 # Day, then night, then day again: the background and the stored mode follow.
-wait_for '([.nodes[] | select(.path == "StartupOverlay") | .active] == [false])' 10
+wait_for '([.nodes[] | select(.path == "StartupOverlay") | .active] == [false])'
 expect_pixel 60 1000 '#FFFFFF' 'day background'
 click_node Start/ModeButton
 wait_for '.night == true and .store.Mode == 0'
@@ -121,49 +158,62 @@ click_node Start/ModeButton
 wait_for '.night == false and .store.Mode == 1'
 
 # The banner loads at 4.5 s and sits in its own strip at the bottom.
-wait_for '.ads.bannerShown == true' 10
+wait_for '.ads.bannerShown == true'
 expect_pixel 80 1900 '#3C4252' 'banner strip'
 
 click_node Start/StartButton
 wait_for '.panels == ["LevelSelect"]'
-sleep 0.4
+wait_for "$(settled_in LevelSelect)"
 
-# A swipe to the left shows the medium page; a short tap on its button plays it.
-xdotool mousemove "$(screen_x 800)" "$(screen_y 900)" mousedown 1
+# A swipe to the left shows the medium page. The whole gesture is one xdotool command, its
+# sleeps the pace of the finger: a gesture still moving once the page has slid (1 s) turns a
+# second page, as a player's finger would, so it must not wait on processes starting one by one
+# on a busy machine.
+swipe=(mousemove "$(screen_x 800)" "$(screen_y 900)" mousedown 1)
 for x in 760 700 620 520 420; do
-    sleep 0.03
-    xdotool mousemove "$(screen_x $x)" "$(screen_y 900)"
+    swipe+=(sleep 0.03 mousemove "$(screen_x $x)" "$(screen_y 900)")
 done
-xdotool mouseup 1
+xdotool "${swipe[@]}" mouseup 1
 wait_for '.levelSelect.nowLevel == 1 and .levelSelect.changing == false'
-sleep 0.1
-# A tap counts only when released within 0.15 s of frame time. On a machine so busy that one
-# frame outlasts that, the press reads as held and picks nothing, as the game means it to; a
-# player would tap again, and so does the test, once.
-click_node LevelSelect/Strip/Page1/Card/Button
-if ! holds_within '.panels != ["LevelSelect"]' 3; then
-    echo "desktop_e2e: the level tap read as a long press; tapping again" >&2
-    click_node LevelSelect/Strip/Page1/Card/Button
-fi
-wait_for '.panels == ["Play"] and .level == "medium" and .right != ""'
-sleep 0.3
 
-# A right answer scores; the next question comes 0.65 s later.
+# A short tap on the medium page's button plays it. A tap counts only when released within
+# 0.15 s of frame time; on a machine so busy that one frame outlasts that, the press reads as
+# held and picks nothing, as the game means it to. A player would tap again, and so does the
+# test. A held press has run at least 0.15 s of frames since the tap (the frame of the press
+# lasts that long), which tells it from a tap the game has yet to see; a tap taken late meanwhile
+# makes the next one harmless (the level is chosen, or it lands between the answer buttons).
+level_taken='(.panels != ["LevelSelect"] or ([.nodes[] | select(.path == "LevelSelect") | .on] == [false]))'
+for attempt in 1 2 3; do
+    before=$(value .time)
+    click_node LevelSelect/Strip/Page1/Card/Button
+    wait_for "$level_taken or .time > $before + 0.14"
+    if jq -e "$level_taken" "$state" >/dev/null; then
+        break
+    fi
+    [ $attempt -lt 3 ] || fail "three taps on the medium level all read as long presses"
+    echo "desktop_e2e: the level tap read as a long press; tapping again" >&2
+done
+wait_for '.panels == ["Play"] and .level == "medium" and .right != ""'
+
+# A right answer scores; the next question comes 0.65 s later. An answer button takes a press
+# where it is drawn, so each is clicked once it has popped in.
 right=$(value .right)
+wait_for "$(settled_in "Play/Answers/$right")"
 click_node "Play/Answers/$right"
 wait_for '.score == 1'
-wait_for '.timer.counting == true' 5
-sleep 0.3
+wait_for '.timer.counting == true'
 
 # A wrong answer ends the game: the end screen, then the game-over interstitial.
 right=$(value .right)
-click_node "Play/Answers/$(((right + 1) % 4))"
+wrong=$(((right + 1) % 4))
+wait_for "$(settled_in "Play/Answers/$wrong")"
+click_node "Play/Answers/$wrong"
 wait_for '.panels == ["End"] and .lose == true and .best == 1'
-wait_for '.ads.interstitial == "shown"' 5
-sleep 0.1
+wait_for '.ads.interstitial == "shown"'
+wait_for "$(shown Interstitial/Close)"
 click_node Interstitial/Close
 wait_for '.ads.interstitial != "shown"'
-sleep 0.4
+wait_for "$(settled_in End)"
 
 click_node End/HomeButton
 wait_for '.panels == ["Start"]'

@@ -160,6 +160,7 @@ struct WaitCase {
     double seconds;
     double dt;
     std::uint64_t frames;
+    bool ran = true;  // false: refused as longer than a million frames
     friend void PrintTo(const WaitCase& c, std::ostream* os) {
         *os << c.seconds << " s in frames of " << c.dt << " s";
     }
@@ -167,19 +168,29 @@ struct WaitCase {
 
 class WaitTest : public fixtures::SceneTest, public ::testing::WithParamInterface<WaitCase> {};
 
-TEST_P(WaitTest, RunsWholeFramesUntilTheTimeHasPassed) {
+// The fixture's loop clamps a frame to 1/3 s.
+TEST_P(WaitTest, RunsWholeFramesUntilAtLeastTheTimeHasPassedInTheScene) {
     const WaitCase& param = GetParam();
-    runner.Wait(param.seconds, param.dt);
+    EXPECT_EQ(runner.Wait(param.seconds, param.dt).ran, param.ran);
     EXPECT_EQ(scene.frameCount(), param.frames);
 }
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Durations, WaitTest,
     ::testing::Values(WaitCase{0.65, 1.0 / 60.0, 39}, WaitCase{0.5, 1.0 / 60.0, 30},
                       WaitCase{10.0, 1.0 / 60.0, 600}, WaitCase{0.001, 1.0 / 60.0, 1},
                       WaitCase{1.0, 0.3, 4}, WaitCase{0.0, 1.0 / 60.0, 0},
-                      WaitCase{std::numeric_limits<double>::quiet_NaN(), 1.0 / 60.0, 0},
-                      WaitCase{1.0, 0.0, 0}));
+                      WaitCase{kNaN, 1.0 / 60.0, 0},
+                      // Frames longer than the clamp count as the clamp.
+                      WaitCase{1.0, 0.5, 3}, WaitCase{0.3, 1e300, 1},
+                      // Any time at all takes a frame.
+                      WaitCase{1e-10, 1.0, 1}, WaitCase{1e-300, 1.0 / 60.0, 1},
+                      // Too many frames, or frames that let no time pass: none run.
+                      WaitCase{16666.68, 1.0 / 60.0, 0, false}, WaitCase{1e9, 1.0 / 60.0, 0, false},
+                      WaitCase{1e308, 1.0 / 60.0, 0, false}, WaitCase{1.0, 1e-12, 0, false},
+                      WaitCase{1.0, 0.0, 0, false}, WaitCase{1.0, kNaN, 0, false}));
 
 // Touch keeps the finger moving until a fixed-rate step has seen it, then lifts it; paused
 // frames run no fixed-rate step, so they do not count.

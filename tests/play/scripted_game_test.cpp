@@ -64,6 +64,21 @@ TEST_F(ScriptedGameTest, AFaultyLineStopsTheScriptWithOneLineNamingIt) {
     }
 }
 
+// The window's end-to-end test waits on this before it clicks an answer.
+TEST_F(ScriptedGameTest, AnAnswerButtonIsAnimatingUntilItHasPoppedIn) {
+    const fixtures::ScriptRun run = Script("call PlayGame\nframe\nstate\nwait 0.2\nstate\n");
+    ASSERT_EQ(run.status, 0) << (run.errors.empty() ? "" : run.errors[0]);
+    std::vector<Json> animating;
+    for (const Json& line : run.lines) {
+        for (const Json& node : line.value("state", Json::object()).value("nodes", Json::array())) {
+            if (node.at("path") == "Play/Answers/2") {
+                animating.push_back({node.at("on"), node.at("animating")});
+            }
+        }
+    }
+    EXPECT_EQ(animating, (std::vector<Json>{{true, true}, {true, false}}));
+}
+
 TEST_F(ScriptedGameTest, ATapOnAButtonThatTakesNoPressIsIgnored) {
     // The answer buttons lie on the hidden play screen.
     const fixtures::ScriptRun run = Script("tap Play/Answers/0\ntap End/PlayButton\nstate\n");

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,20 +21,29 @@ void HeadlessRunner::Frame(double dt) {
     }
 }
 
-void HeadlessRunner::Wait(double seconds, double dt) {
-    // Written to refuse NaN too.
-    if (!(dt > 0.0) || !(seconds > 0.0)) {
-        return;
+HeadlessRunner::WaitOutcome HeadlessRunner::Wait(double seconds, double dt) {
+    WaitOutcome outcome;
+    // Written to take NaN as no time.
+    if (!(seconds > 0.0)) {
+        return outcome;
+    }
+    const double sceneDt = std::min(dt, scene_.settings().maxDt);
+    if (!(sceneDt > 0.0)) {
+        outcome.frames = std::numeric_limits<double>::infinity();
+        outcome.ran = false;
+        return outcome;
     }
     // Counted, not summed, so 0.65 s of 1/60 s frames is 39 frames on every machine.
-    const double count = std::ceil(seconds / dt - 1e-9);
-    if (!(count < static_cast<double>(std::numeric_limits<long long>::max()))) {
-        return;
+    outcome.frames = std::max(1.0, std::ceil(seconds / sceneDt - 1e-9));
+    if (outcome.frames > kMaxWaitFrames) {
+        outcome.ran = false;
+        return outcome;
     }
-    const auto frames = static_cast<long long>(count);
-    for (long long i = 0; i < frames; ++i) {
+    const auto frames = static_cast<int>(outcome.frames);
+    for (int i = 0; i < frames; ++i) {
         Frame(dt);
     }
+    return outcome;
 }
 
 void HeadlessRunner::Tap(const std::string& path) {
