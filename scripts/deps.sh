@@ -10,7 +10,8 @@ packages=(
     libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
 )
 if [ "${1:-}" = "--test" ]; then
-    packages+=(xvfb xauth xdotool imagemagick jq)
+    # libclang-rt-14-dev holds libFuzzer and clang's sanitizer runtimes, for the fuzz preset.
+    packages+=(xvfb xauth xdotool imagemagick jq libclang-rt-14-dev)
 fi
 
 missing=()

@@ -161,31 +161,6 @@ std::string IntegerProblem(const Json& value) {
     return std::string("is not an integer but ") + value.type_name();
 }
 
-ReadOutcome ParseStoreText(std::string_view text) {
-    Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        return Bad("is not JSON (syntax error at byte " + std::to_string(error.byte) + ")");
-    } catch (const Json::exception&) {
-        return Bad("holds a number too large to read");  // the only other thing parsing throws
-    }
-    if (!document.is_object()) {
-        return Bad(std::string("holds a JSON ") + document.type_name() + ", not an object");
-    }
-    ReadOutcome outcome{ReadOutcome::Kind::Read, {}, {}};
-    for (const auto& [key, value] : document.items()) {
-        if (const std::string problem = ProblemWithStoreKey(key); !problem.empty()) {
-            return Bad("has an unusable key " + Quoted(key) + " (" + problem + ")");
-        }
-        if (const std::string problem = IntegerProblem(value); !problem.empty()) {
-            return Bad("has a value for " + Quoted(key) + " that " + problem);
-        }
-        outcome.values.emplace(key, static_cast<std::int32_t>(value.get<std::int64_t>()));
-    }
-    return outcome;
-}
-
 ReadOutcome ReadStoreFile(const fs::path& file) {
     // Non-blocking, so that a FIFO in the file's place cannot stop the game at the open.
     const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -223,7 +198,12 @@ ReadOutcome ReadStoreFile(const fs::path& file) {
             return Bad("is larger than " + std::to_string(kMaxFileBytes) + " bytes");
         }
     }
-    return ParseStoreText(text);
+    std::string problem;
+    auto values = ParseStoreText(text, problem);
+    if (!values) {
+        return Bad(std::move(problem));
+    }
+    return {ReadOutcome::Kind::Read, std::move(*values), {}};
 }
 
 // Renames without ever replacing an existing file; errno is set on failure.
@@ -263,14 +243,6 @@ bool WriteAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(wrote));
     }
     return true;
-}
-
-std::string StoreText(const FileStore::Values& values) {
-    Json document = Json::object();
-    for (const auto& [key, value] : values) {
-        document[key] = value;
-    }
-    return document.dump(4) + "\n";
 }
 
 struct WriteFailure {
@@ -333,6 +305,44 @@ std::string ProblemWithStoreKey(std::string_view key) {
         }
     }
     return {};
+}
+
+std::optional<FileStore::Values> ParseStoreText(std::string_view text, std::string& problem) {
+    Json document;
+    try {
+        document = Json::parse(text);
+    } catch (const Json::parse_error& error) {
+        problem = "is not JSON (syntax error at byte " + std::to_string(error.byte) + ")";
+        return std::nullopt;
+    } catch (const Json::exception&) {
+        problem = "holds a number too large to read";  // the only other thing parsing throws
+        return std::nullopt;
+    }
+    if (!document.is_object()) {
+        problem = std::string("holds a JSON ") + document.type_name() + ", not an object";
+        return std::nullopt;
+    }
+    FileStore::Values values;
+    for (const auto& [key, value] : document.items()) {
+        if (const std::string keyProblem = ProblemWithStoreKey(key); !keyProblem.empty()) {
+            problem = "has an unusable key " + Quoted(key) + " (" + keyProblem + ")";
+            return std::nullopt;
+        }
+        if (const std::string valueProblem = IntegerProblem(value); !valueProblem.empty()) {
+            problem = "has a value for " + Quoted(key) + " that " + valueProblem;
+            return std::nullopt;
+        }
+        values.emplace(key, static_cast<std::int32_t>(value.get<std::int64_t>()));
+    }
+    return values;
+}
+
+std::string StoreText(const FileStore::Values& values) {
+    Json document = Json::object();
+    for (const auto& [key, value] : values) {
+        document[key] = value;
+    }
+    return document.dump(4) + "\n";
 }
 
 FileStore::FileStore(std::filesystem::path dir, Diagnostics& diagnostics)

@@ -56,4 +56,10 @@ private:
 // Why a key cannot be stored (empty, not UTF-8, a control character), or empty when it can.
 std::string ProblemWithStoreKey(std::string_view key);
 
+// The values held by the text of a store file. On text that is not a store returns nothing and
+// sets `problem` to one line saying why, e.g. "is not JSON (syntax error at byte 3)".
+std::optional<FileStore::Values> ParseStoreText(std::string_view text, std::string& problem);
+// The text the store writes to its file for `values`.
+std::string StoreText(const FileStore::Values& values);
+
 }  // namespace snapsum
