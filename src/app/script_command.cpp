@@ -88,7 +88,8 @@ struct Failure {
 
 class Interpreter {
 public:
-    Interpreter(GameSession& session, std::ostream& out) : session_(session), out_(out) {}
+    Interpreter(GameSession& session, std::ostream& out, const ScriptLimits& limits)
+        : session_(session), out_(out), limits_(limits) {}
 
     // Empty on success.
     std::optional<Failure> Run(const std::vector<std::string>& words) {
@@ -157,14 +158,15 @@ private:
         if (auto failure = Dt(args, 1, dt)) {
             return failure;
         }
-        const HeadlessRunner::WaitOutcome outcome = session_.runner().Wait(*seconds, dt);
+        const HeadlessRunner::WaitOutcome outcome =
+            session_.runner().Wait(*seconds, dt, limits_.maxWaitFrames);
         if (!outcome.ran) {
             std::string wait = "wait " + Printable(args[0], kShownInput);
             if (args.size() > 1) {
                 wait += " " + Printable(args[1], kShownInput);
             }
             return Failure{wait + " would run " + FramesText(outcome.frames) + " frames; at most " +
-                           FramesText(HeadlessRunner::kMaxWaitFrames)};
+                           FramesText(limits_.maxWaitFrames)};
         }
         return std::nullopt;
     }
@@ -225,6 +227,7 @@ private:
 
     GameSession& session_;
     std::ostream& out_;
+    ScriptLimits limits_;
 };
 
 }  // namespace
@@ -238,9 +241,9 @@ CLI::App* AddScriptCommand(CLI::App& app, ScriptOptions& options) {
     return command;
 }
 
-int RunScriptLines(GameSession& session, std::istream& script, std::ostream& out,
-                   std::ostream& err) {
-    Interpreter interpreter(session, out);
+int RunScriptLines(GameSession& session, std::istream& script, std::ostream& out, std::ostream& err,
+                   const ScriptLimits& limits) {
+    Interpreter interpreter(session, out, limits);
     std::string line;
     for (int number = 1; std::getline(script, line); ++number) {
         if (!line.empty() && line.back() == '\r') {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/session_flags.h"
+#include "platform/headless/headless_runner.h"
 
 namespace CLI {
 class App;
@@ -25,9 +26,15 @@ CLI::App* AddScriptCommand(CLI::App& app, ScriptOptions& options);
 // a command was at fault).
 int RunScript(const ScriptOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
 
-// Runs the commands of `script` on a session already made; for tests.
+// Bounds on what one command of a script may run.
+struct ScriptLimits {
+    int maxWaitFrames = HeadlessRunner::kMaxWaitFrames;  // the most frames one wait runs
+};
+
+// Runs the commands of `script` on a session already made; for tests and the fuzz target, which
+// bounds its waits far tighter.
 class GameSession;
-int RunScriptLines(GameSession& session, std::istream& script, std::ostream& out,
-                   std::ostream& err);
+int RunScriptLines(GameSession& session, std::istream& script, std::ostream& out, std::ostream& err,
+                   const ScriptLimits& limits = {});
 
 }  // namespace snapsum

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/game_session.h"
 #include "platform/temp_dir.h"
 
 namespace snapsum {
@@ -70,6 +71,35 @@ TEST_F(ScriptCommandTest, AWaitOfMoreThanAMillionFramesIsRefusedAndRunsNoFrame) 
         EXPECT_EQ(run.status, 2) << c.wait;
         EXPECT_EQ(run.err, "snapsum: line 2: "s + c.error + "\n");
         EXPECT_TRUE(run.lines.empty()) << c.wait;  // the state after it never runs
+    }
+}
+
+// The fuzz target plays with a far tighter bound; it counts frames the same way.
+TEST(ScriptLimits, ATighterWaitBoundIsKeptToAtTheClampedFrameTime) {
+    const struct {
+        const char* script;
+        int status;
+        std::string err;
+        double clock;
+    } cases[] = {
+        {"wait 1\n", 0, "", 1.0},
+        {"wait 20 1\n", 0, "", 20.0},  // 60 frames of the 1/3 s clamp
+        {"frame\nwait 1.01\n", 2, "snapsum: line 2: wait 1.01 would run 61 frames; at most 60\n",
+         1.0 / 60.0},
+    };
+    for (const auto& c : cases) {
+        MemoryAudio audio;
+        RecordingUrlOpener urls;
+        RecordingLog log;
+        RecordingDiagnostics diagnostics;
+        const auto session = GameSession::Create({}, {audio, urls, log, diagnostics});
+        std::istringstream script(c.script);
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(RunScriptLines(*session, script, out, err, ScriptLimits{60}), c.status)
+            << c.script;
+        EXPECT_EQ(err.str(), c.err);
+        EXPECT_NEAR(session->scene().clock(), c.clock, 1e-9) << c.script;
     }
 }
 

@@ -21,7 +21,7 @@ void HeadlessRunner::Frame(double dt) {
     }
 }
 
-HeadlessRunner::WaitOutcome HeadlessRunner::Wait(double seconds, double dt) {
+HeadlessRunner::WaitOutcome HeadlessRunner::Wait(double seconds, double dt, int maxFrames) {
     WaitOutcome outcome;
     // Written to take NaN as no time.
     if (!(seconds > 0.0)) {
@@ -35,7 +35,7 @@ HeadlessRunner::WaitOutcome HeadlessRunner::Wait(double seconds, double dt) {
     }
     // Counted, not summed, so 0.65 s of 1/60 s frames is 39 frames on every machine.
     outcome.frames = std::max(1.0, std::ceil(seconds / sceneDt - 1e-9));
-    if (outcome.frames > kMaxWaitFrames) {
+    if (outcome.frames > maxFrames) {
         outcome.ran = false;
         return outcome;
     }

@@ -12,13 +12,13 @@ namespace snapsum {
 class HeadlessRunner {
 public:
     static constexpr double kDefaultDt = 1.0 / 60.0;
-    // The most frames one Wait runs.
-    static constexpr double kMaxWaitFrames = 1e6;
+    // The most frames one Wait runs unless its caller bounds it otherwise.
+    static constexpr int kMaxWaitFrames = 1'000'000;
 
     // What a wait came to.
     struct WaitOutcome {
         double frames = 0.0;  // the frames it needs (infinite when its frames let no time pass)
-        bool ran = true;      // false: more than kMaxWaitFrames, and none ran
+        bool ran = true;      // false: more than its bound, and none ran
     };
 
     // `beforeFrame` runs ahead of every frame (the ad client hands its events over there);
@@ -30,8 +30,8 @@ public:
     void Frame(double dt = kDefaultDt);
     // Whole frames of dt until at least `seconds` of scene time have passed, each counted as the
     // scene takes it (clamped to its max-dt); the last one is not shortened, and a wait of more
-    // than 0 s runs at least one. Refused, running none, beyond kMaxWaitFrames.
-    WaitOutcome Wait(double seconds, double dt = kDefaultDt);
+    // than 0 s runs at least one. Refused, running none, beyond `maxFrames`.
+    WaitOutcome Wait(double seconds, double dt = kDefaultDt, int maxFrames = kMaxWaitFrames);
     // Press and release the button at `path` in the event phase of one frame.
     void Tap(const std::string& path);
     void Press(const std::string& path);
