@@ -3,24 +3,20 @@
 // and reading them from a stream gives what parsing the text gives.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fail.h"
 #include "platform/random.h"
 
 namespace {
 
+using snapsum::fuzz::Fail;
+
 // Room for the two numbers and a token shown cut short with its bytes escaped.
 constexpr std::size_t kMaxErrorLength = 200;
-
-[[noreturn]] void Fail(const char* what, std::string_view detail) {
-    std::fprintf(stderr, "%s: %.*s\n", what, static_cast<int>(detail.size()), detail.data());
-    std::abort();
-}
 
 std::string Joined(const std::vector<std::int32_t>& draws) {
     std::string text;

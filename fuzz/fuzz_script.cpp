@@ -7,8 +7,6 @@
 // every line on standard output is JSON; every diagnostic is one line.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -16,17 +14,15 @@
 
 #include "app/game_session.h"
 #include "app/script_command.h"
+#include "fail.h"
 
 namespace {
+
+using snapsum::fuzz::Fail;
 
 constexpr int kMaxWaitFrames = 60;
 // The longest error line: two words of the script shown cut short, escaped, and the message.
 constexpr std::size_t kMaxErrorLength = 2048;
-
-[[noreturn]] void Fail(const char* what, std::string_view detail) {
-    std::fprintf(stderr, "%s: %.*s\n", what, static_cast<int>(detail.size()), detail.data());
-    std::abort();
-}
 
 snapsum::SessionOptions Options(std::uint8_t choice) {
     snapsum::SessionOptions options;
