@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/question.h"
-#include "platform/random.h"
+#include "services/random.h"
 
 namespace snapsum {
 namespace {

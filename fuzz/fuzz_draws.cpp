@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fail.h"
-#include "platform/random.h"
+#include "services/random.h"
 
 namespace {
 

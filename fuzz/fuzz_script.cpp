@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "app/game_session.h"
-#include "app/script_command.h"
+#include "app/script.h"
 #include "fail.h"
 
 namespace {
@@ -75,8 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     snapsum::RecordingUrlOpener urls;
     snapsum::RecordingLog log;
     snapsum::RecordingDiagnostics diagnostics;
+    snapsum::MemoryStore store;
     const auto session =
-        snapsum::GameSession::Create(Options(data[0]), {audio, urls, log, diagnostics});
+        snapsum::GameSession::Create(Options(data[0]), {store, audio, urls, log, diagnostics});
 
     std::istringstream script(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     std::ostringstream out;

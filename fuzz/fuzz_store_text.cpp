@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fail.h"
-#include "platform/file_store.h"
+#include "platform/posix/file_store.h"
 
 using snapsum::fuzz::Fail;
 

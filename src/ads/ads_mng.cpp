@@ -1,6 +1,6 @@
 #include "ads/ads_mng.h"
 
-#include "platform/scene.h"
+#include "scene/scene.h"
 
 namespace snapsum {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/ad_client.h"
-#include "platform/component.h"
+#include "scene/ad_client.h"
+#include "scene/component.h"
 
 namespace snapsum {
 

@@ -1,7 +1,7 @@
 #include "ads/show_ads_if_load_complete.h"
 
 #include "ads/ads_mng.h"
-#include "platform/node.h"
+#include "scene/node.h"
 
 namespace snapsum {
 

@@ -2,7 +2,7 @@
 // if it is ready in time; then deactivates its own object whatever happened.
 #pragma once
 
-#include "platform/component.h"
+#include "scene/component.h"
 
 namespace snapsum {
 

@@ -2,8 +2,8 @@
 // overlay's title, which fades while the start screen is already usable).
 #pragma once
 
-#include "platform/component.h"
-#include "platform/node.h"
+#include "scene/component.h"
+#include "scene/node.h"
 
 namespace snapsum {
 

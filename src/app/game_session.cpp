@@ -1,18 +1,12 @@
 #include "app/game_session.h"
 
 #include "app/scene_builder.h"
-#include "platform/file_store.h"
 
 namespace snapsum {
 
 std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
                                                  FrontEndServices frontEnd) {
     auto session = std::unique_ptr<GameSession>(new GameSession(frontEnd));
-    if (options.dataDir) {
-        session->store_ = std::make_unique<FileStore>(*options.dataDir, frontEnd.diagnostics);
-    } else {
-        session->store_ = std::make_unique<MemoryStore>();
-    }
     if (options.draws) {
         auto replay = std::make_unique<ReplayRandom>(*options.draws);
         session->replay_ = replay.get();
@@ -32,7 +26,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
         session->ads_ = std::make_unique<NullAdClient>();
     }
 
-    const Services services{*session->store_,     frontEnd.audio,    session->urls_, frontEnd.log,
+    const Services services{frontEnd.store,       frontEnd.audio,    session->urls_, frontEnd.log,
                             frontEnd.diagnostics, *session->random_, *session->ads_};
     LoopSettings loop;
     loop.maxDt = options.maxDt;

@@ -3,25 +3,23 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/ad_client.h"
-#include "platform/headless/headless_runner.h"
-#include "platform/random.h"
-#include "platform/scene.h"
-#include "platform/services.h"
-#include "platform/simulated_ad_client.h"
+#include "scene/ad_client.h"
+#include "scene/headless_runner.h"
+#include "scene/scene.h"
+#include "scene/services.h"
+#include "services/random.h"
+#include "services/simulated_ad_client.h"
 
 namespace snapsum {
 
 struct SessionOptions {
     std::optional<std::uint64_t> seed;               // none: the caller's default
     std::optional<std::vector<std::int32_t>> draws;  // replay these draws instead
-    std::optional<std::filesystem::path> dataDir;    // none: an in-memory store
     double maxDt = 1.0 / 3.0;
     // The simulated ad network's latency and fill; none: a network that never answers
     // (tests that are not about ads).
@@ -32,8 +30,9 @@ struct SessionOptions {
     std::optional<AdNetwork> adNetwork;
 };
 
-// What the session takes from its front end.
+// What the session takes from its front end: the services that touch the machine it runs on.
 struct FrontEndServices {
+    Store& store;
     Audio& audio;
     UrlOpener& urls;
     Log& log;
@@ -49,7 +48,7 @@ public:
 
     Scene& scene() { return *scene_; }
     HeadlessRunner& runner() { return *runner_; }
-    Store& store() { return *store_; }
+    Store& store() { return frontEnd_.store; }
     // The simulated ad network, or nullptr when the session has none.
     SimulatedAdClient* ads() { return simulatedAds_; }
     Audio& audio() { return frontEnd_.audio; }
@@ -76,7 +75,6 @@ private:
 
     FrontEndServices frontEnd_;
     RememberingUrlOpener urls_;
-    std::unique_ptr<Store> store_;
     std::unique_ptr<RandomSource> random_;
     ReplayRandom* replay_ = nullptr;
     std::optional<std::uint64_t> seed_;

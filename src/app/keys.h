@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_command.h"
+#include "scene/key_command.h"
 
 namespace snapsum {
 

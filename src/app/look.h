@@ -2,7 +2,7 @@
 // background and on the dark night one alike, because everything sits on its own card.
 #pragma once
 
-#include "platform/geometry.h"
+#include "scene/geometry.h"
 #include "screens/level_canvas_script.h"
 #include "screens/start_canvas_script.h"
 

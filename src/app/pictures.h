@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "platform/painter.h"
-#include "platform/scene_drawer.h"
+#include "draw/painter.h"
+#include "draw/scene_drawer.h"
 
 namespace snapsum {
 

@@ -2,7 +2,7 @@
 // listed in docs/scene.md; scripts and the desktop front end address nodes by them.
 #pragma once
 
-#include "platform/scene.h"
+#include "scene/scene.h"
 
 namespace snapsum {
 

@@ -1,12 +1,12 @@
 #include "app/session_flags.h"
 
-#include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
 
 #include "app/game_session.h"
-#include "platform/printable.h"
-#include "platform/random.h"
+#include "app/input_file.h"
+#include "scene/printable.h"
+#include "services/random.h"
 
 namespace snapsum {
 
@@ -18,19 +18,6 @@ std::optional<double> ParseSeconds(const std::string& text) {
         return std::nullopt;
     }
     return value;
-}
-
-void AddSessionFlags(CLI::App& command, SessionFlags& flags, std::string_view seedHelp,
-                     std::string_view dataDirHelp) {
-    CLI::Option* seed = command.add_option("--seed", flags.seed, std::string(seedHelp));
-    command.add_option("--draws", flags.drawsFile, "Replay these draws instead")->excludes(seed);
-    command.add_option("--data-dir", flags.dataDir, std::string(dataDirHelp));
-    command.add_option("--max-dt", flags.maxDt,
-                       "The loop's clamp on one frame's elapsed time, in seconds (default 1/3)");
-    command.add_option("--ad-latency", flags.adLatency,
-                       "Seconds from an ad load to its answer (default 1)");
-    command.add_option("--ad-fill", flags.adFill,
-                       "always, never, or the probability P that an ad load fills");
 }
 
 namespace {
@@ -112,9 +99,6 @@ std::string ReadSessionFlags(const SessionFlags& flags, SessionOptions& session)
                    "' is not a number of seconds above 0 and at most 10";
         }
         session.maxDt = *maxDt;
-    }
-    if (flags.dataDir) {
-        session.dataDir = *flags.dataDir;
     }
     return ReadAdNetwork(flags, session);
 }

@@ -1,15 +1,12 @@
-// The flags every way of playing takes (the window and scripted play): the seed or a replay of
-// draws, the data directory, the loop's clamp and the simulated ad network's settings.
+// The flags every way of playing takes (the window and scripted play), as the player typed
+// them: the seed or a replay of draws, the data directory, the loop's clamp and the simulated ad
+// network's settings. Read here from plain strings, so any front end can take them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-namespace CLI {
-class App;
-}
 
 namespace snapsum {
 
@@ -18,15 +15,11 @@ struct SessionOptions;
 struct SessionFlags {
     std::optional<std::string> seed;
     std::optional<std::string> drawsFile;
-    std::optional<std::string> dataDir;
+    std::optional<std::string> dataDir;  // the front end's store lives there
     std::optional<std::string> maxDt;
     std::optional<std::string> adLatency;
     std::optional<std::string> adFill;
 };
-
-// `seedHelp` and `dataDirHelp` say what the command does without the flag.
-void AddSessionFlags(CLI::App& command, SessionFlags& flags, std::string_view seedHelp,
-                     std::string_view dataDirHelp);
 
 // Fills `session` from the flags, the simulated ad network included (latency 1 s and fill
 // always unless the flags say otherwise). Returns one line naming a bad flag or file, or "".

@@ -1,7 +1,7 @@
 #include "app/sound_cues.h"
 
-#include "platform/scene.h"
 #include "play/score_mng.h"
+#include "scene/scene.h"
 
 namespace snapsum {
 

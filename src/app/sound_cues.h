@@ -3,9 +3,9 @@
 // played out. (Taps are cued by the scene's press listener.)
 #pragma once
 
-#include "platform/component.h"
-#include "platform/node.h"
-#include "platform/sound.h"
+#include "scene/component.h"
+#include "scene/node.h"
+#include "scene/sound.h"
 
 namespace snapsum {
 

@@ -1,9 +1,9 @@
 #include "play/question_and_answer_script.h"
 
 #include "ads/ads_mng.h"
-#include "platform/scene.h"
 #include "play/score_mng.h"
 #include "play/time_count_script.h"
+#include "scene/scene.h"
 #include "screens/game_mng.h"
 
 namespace snapsum {

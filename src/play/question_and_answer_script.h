@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/question.h"
-#include "screens/singleton.h"
+#include "scene/singleton.h"
 
 namespace snapsum {
 

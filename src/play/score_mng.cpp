@@ -1,7 +1,7 @@
 #include "play/score_mng.h"
 
 #include "engine/question.h"
-#include "platform/scene.h"
+#include "scene/scene.h"
 #include "screens/end_canvas_script.h"
 #include "screens/ui_mng.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "screens/singleton.h"
+#include "scene/singleton.h"
 
 namespace snapsum {
 

@@ -1,7 +1,7 @@
 #include "play/time_count_script.h"
 
-#include "platform/scene.h"
 #include "play/question_and_answer_script.h"
+#include "scene/scene.h"
 #include "screens/ui_mng.h"
 
 namespace snapsum {

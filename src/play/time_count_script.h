@@ -2,7 +2,7 @@
 // question is lost, once.
 #pragma once
 
-#include "screens/singleton.h"
+#include "scene/singleton.h"
 
 namespace snapsum {
 

@@ -2,7 +2,7 @@
 // level; a longer one (a press that became a swipe) picks nothing.
 #pragma once
 
-#include "platform/component.h"
+#include "scene/component.h"
 
 namespace snapsum {
 

@@ -1,8 +1,8 @@
 #include "screens/end_canvas_script.h"
 
 #include "engine/question.h"
-#include "platform/scene.h"
 #include "play/score_mng.h"
+#include "scene/scene.h"
 #include "screens/game_mng.h"
 #include "screens/ui_mng.h"
 

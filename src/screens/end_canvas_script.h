@@ -1,7 +1,7 @@
 // The end screen: the finished game's score and the best score, home or play again.
 #pragma once
 
-#include "screens/singleton.h"
+#include "scene/singleton.h"
 
 namespace snapsum {
 

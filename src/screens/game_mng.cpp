@@ -1,8 +1,8 @@
 #include "screens/game_mng.h"
 
-#include "platform/scene.h"
 #include "play/question_and_answer_script.h"
 #include "play/score_mng.h"
+#include "scene/scene.h"
 #include "screens/ui_mng.h"
 
 namespace snapsum {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/question.h"
-#include "screens/singleton.h"
+#include "scene/singleton.h"
 
 namespace snapsum {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/scene.h"
+#include "scene/scene.h"
 #include "screens/game_mng.h"
 #include "screens/ui_mng.h"
 

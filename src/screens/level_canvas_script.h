@@ -6,8 +6,8 @@
 // on every screen.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/geometry.h"
+#include "scene/component.h"
+#include "scene/geometry.h"
 
 namespace snapsum {
 

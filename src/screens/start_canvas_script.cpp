@@ -1,6 +1,6 @@
 #include "screens/start_canvas_script.h"
 
-#include "platform/scene.h"
+#include "scene/scene.h"
 #include "screens/game_mng.h"
 
 namespace snapsum {

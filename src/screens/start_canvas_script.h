@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/geometry.h"
+#include "scene/component.h"
+#include "scene/geometry.h"
 
 namespace snapsum {
 

@@ -2,8 +2,8 @@
 // Set when the scene is built, never changed after.
 #pragma once
 
-#include "platform/node.h"
-#include "screens/singleton.h"
+#include "scene/node.h"
+#include "scene/singleton.h"
 
 namespace snapsum {
 

@@ -15,10 +15,10 @@
 
 #include "ads/ads_mng.h"
 #include "engine/random_source.h"
-#include "platform/ad_client.h"
-#include "platform/headless/headless_runner.h"
-#include "platform/scene.h"
-#include "platform/services.h"
+#include "scene/ad_client.h"
+#include "scene/headless_runner.h"
+#include "scene/scene.h"
+#include "scene/services.h"
 
 namespace snapsum::fixtures {
 

@@ -13,8 +13,8 @@
 
 #include "ads/ad_scene_fixture.h"
 #include "ads/ads_mng.h"
-#include "platform/scene_fixture.h"
-#include "play/game_fixture.h"
+#include "fixtures/game_fixture.h"
+#include "fixtures/scene_fixture.h"
 
 namespace snapsum {
 namespace {

@@ -11,7 +11,7 @@
 #include "ads/ad_scene_fixture.h"
 #include "ads/ads_mng.h"
 #include "ads/show_ads_if_load_complete.h"
-#include "play/game_fixture.h"
+#include "fixtures/game_fixture.h"
 
 namespace snapsum {
 namespace {

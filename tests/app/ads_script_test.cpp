@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "play/game_fixture.h"
-#include "play/script_run.h"
+#include "fixtures/game_fixture.h"
+#include "fixtures/script_run.h"
 
 namespace snapsum {
 namespace {

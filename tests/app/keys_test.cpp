@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_session.h"
-#include "platform/key_command.h"
+#include "scene/key_command.h"
 
 namespace snapsum {
 namespace {
@@ -15,11 +15,13 @@ constexpr KeyCommand kCommands[] = {KeyCommand::answer1, KeyCommand::answer2, Ke
 
 class KeysTest : public ::testing::Test {
 protected:
+    MemoryStore store;
     MemoryAudio audio;
     RecordingUrlOpener urls;
     RecordingLog log;
     RecordingDiagnostics diagnostics;
-    std::unique_ptr<GameSession> session = GameSession::Create({}, {audio, urls, log, diagnostics});
+    std::unique_ptr<GameSession> session =
+        GameSession::Create({}, {store, audio, urls, log, diagnostics});
 };
 
 TEST_F(KeysTest, EveryPathNamesAButtonOfTheScene) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/look.h"
-#include "platform/recording_painter.h"
+#include "fixtures/recording_painter.h"
 
 namespace snapsum {
 namespace {

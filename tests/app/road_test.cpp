@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/temp_dir.h"
+#include "fixtures/temp_dir.h"
 
 namespace snapsum {
 namespace {

@@ -44,7 +44,8 @@ TEST(SessionSeedTest, TheStateNamesTheSeedInUseAndNullWhileReplaying) {
     replay.draws = std::vector<std::int32_t>{};
     for (const Case& c :
          {Case{{}, 1}, Case{seeded, 18446744073709551615u}, Case{replay, nullptr}}) {
-        const auto session = GameSession::Create(c.options, {audio, urls, log, diagnostics});
+        MemoryStore store;
+        const auto session = GameSession::Create(c.options, {store, audio, urls, log, diagnostics});
         EXPECT_EQ(StateJson(*session)["seed"], c.seed);
     }
 }

@@ -8,7 +8,7 @@
 
 #include "engine/question.h"
 #include "expression.h"
-#include "platform/random.h"
+#include "services/random.h"
 
 namespace snapsum {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "platform/file_store.h"
-#include "play/game_fixture.h"
+#include "fixtures/game_fixture.h"
+#include "platform/posix/file_store.h"
 
 namespace snapsum {
 namespace {
@@ -44,7 +44,7 @@ TEST_P(BestScoreTest, IsSettledAtGameOverAndDurableAtOnce) {
     if (c.stored) {
         FileStore(dataDir.Path(), diagnostics).SetInt(ScoreMng::kBestScoreKey, *c.stored);
     }
-    Launch(InDataDir());
+    LaunchInDataDir();
     const std::string before = "Best Score : " + std::to_string(c.stored.value_or(0));
     EXPECT_EQ(TextAt("Start/BestScoreButton/Label"), before);
     if (c.meanwhile) {
@@ -60,7 +60,7 @@ TEST_P(BestScoreTest, IsSettledAtGameOverAndDurableAtOnce) {
     EXPECT_EQ(TextAt("Play/TimeAndScore/Score"), std::to_string(c.score));
     EXPECT_EQ(StoredBest(), c.best);
 
-    Launch(InDataDir());
+    LaunchInDataDir();
     EXPECT_EQ(TextAt("Start/BestScoreButton/Label"), "Best Score : " + std::to_string(best));
     EXPECT_EQ(The<ScoreMng>().m_bestScore, best);
 }

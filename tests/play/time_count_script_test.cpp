@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "play/game_fixture.h"
+#include "fixtures/game_fixture.h"
 
 namespace snapsum {
 namespace {

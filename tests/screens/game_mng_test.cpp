@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "platform/file_store.h"
-#include "play/game_fixture.h"
+#include "fixtures/game_fixture.h"
+#include "platform/posix/file_store.h"
 
 namespace snapsum {
 namespace {
@@ -24,7 +24,7 @@ TEST_F(GameMngTest, TheColourModeIsRestoredFromModeAtStartUp) {
         if (c.stored) {
             FileStore(dataDir.Path(), diagnostics).SetInt(GameMng::kModeKey, *c.stored);
         }
-        Launch(InDataDir());
+        LaunchInDataDir();
         EXPECT_EQ(The<GameMng>().m_isNightMode, c.night) << "Mode " << c.stored.value_or(-99);
     }
 }

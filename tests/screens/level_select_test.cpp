@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "play/game_fixture.h"
+#include "fixtures/game_fixture.h"
 #include "screens/game_mng.h"
 #include "screens/level_canvas_script.h"
 

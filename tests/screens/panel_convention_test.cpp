@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "play/game_fixture.h"
+#include "fixtures/game_fixture.h"
 
 namespace snapsum {
 namespace {

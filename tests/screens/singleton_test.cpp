@@ -1,8 +1,8 @@
-#include "screens/singleton.h"
+#include "scene/singleton.h"
 
 #include <gtest/gtest.h>
 
-#include "play/game_fixture.h"
+#include "fixtures/game_fixture.h"
 #include "screens/ui_mng.h"
 
 namespace snapsum {

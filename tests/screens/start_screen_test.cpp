@@ -9,8 +9,8 @@
 
 #include "app/build_settings.h"
 #include "app/look.h"
-#include "platform/file_store.h"
-#include "play/game_fixture.h"
+#include "fixtures/game_fixture.h"
+#include "platform/posix/file_store.h"
 #include "screens/game_mng.h"
 
 namespace snapsum {
@@ -66,7 +66,7 @@ TEST_P(ModeTest, EachPressFlipsTheModeStoresItAndRecolours) {
         FileStore(dataDir.Path(), diagnostics).SetInt("Mode", *c.stored);
     }
     const FileStore::Values before = Persisted();
-    Launch(InDataDir());
+    LaunchInDataDir();
     ExpectMode(c.night);
     runner().Wait(0.5);
     EXPECT_EQ(Persisted(), before) << "nothing is stored until the mode button is pressed";
@@ -104,13 +104,13 @@ public:
 TEST(StartScreenOrderTest, TheModeIsStoredBeforeTheScreenIsRecoloured) {
     fixtures::TempDir temp;
     fixtures::WriteBytes(temp.Path() / "file", "");
-    SessionOptions options;
-    options.dataDir = temp.Path() / "file" / "data";  // so every write fails, and says so
     MemoryAudio audio;
     RecordingUrlOpener urls;
     RecordingLog log;
     WatchingDiagnostics diagnostics;
-    const auto session = GameSession::Create(options, {audio, urls, log, diagnostics});
+    // A data directory under a file, so every write fails, and says so.
+    FileStore store(temp.Path() / "file" / "data", diagnostics);
+    const auto session = GameSession::Create({}, {store, audio, urls, log, diagnostics});
     const Image& background = *session->scene().Find("Background")->image();
     diagnostics.background = &background;
     session->runner().Tap("Start/ModeButton");

@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "app/game_session.h"
-#include "app/script_command.h"
+#include "app/script.h"
 #include "app/session_flags.h"
-#include "platform/random.h"
 #include "play/question_and_answer_script.h"
 #include "play/score_mng.h"
 #include "screens/game_mng.h"
+#include "services/random.h"
 
 namespace snapsum {
 namespace {
@@ -126,7 +126,7 @@ public:
         SessionOptions options;
         options.seed = run.seed;
         options.adNetwork = SessionOptions::AdNetwork{run.adLatency, run.adFill};
-        session_ = GameSession::Create(options, {audio_, urls_, log_, diagnostics_});
+        session_ = GameSession::Create(options, {store_, audio_, urls_, log_, diagnostics_});
         Scene& scene = session_->scene();
         games_ = &scene.Find("Play")->AddComponent<ShowingCounter>();
         ends_ = &scene.Find("End")->AddComponent<ShowingCounter>();
@@ -252,6 +252,7 @@ private:
         return {};
     }
 
+    MemoryStore store_;
     MemoryAudio audio_;
     RecordingUrlOpener urls_;
     RecordingLog log_;

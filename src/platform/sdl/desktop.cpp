@@ -9,12 +9,12 @@
 #include <optional>
 #include <ostream>
 
-#include "platform/ad_client.h"
 #include "platform/sdl/font_locator.h"
-#include "platform/sdl/input_mapper.h"
-#include "platform/sdl/letterbox.h"
 #include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/sdl_painter.h"
+#include "scene/ad_client.h"
+#include "scene/input_mapper.h"
+#include "scene/letterbox.h"
 
 namespace snapsum {
 

@@ -7,9 +7,9 @@
 #include <iosfwd>
 #include <string>
 
-#include "platform/key_command.h"
-#include "platform/scene.h"
-#include "platform/scene_drawer.h"
+#include "draw/scene_drawer.h"
+#include "scene/key_command.h"
+#include "scene/scene.h"
 
 namespace snapsum {
 

@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "platform/sdl/mixer.h"
 #include "platform/sdl/quiet_stderr.h"
+#include "services/mixer.h"
 
 namespace snapsum {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/services.h"
-#include "platform/sound.h"
+#include "scene/services.h"
+#include "scene/sound.h"
 
 namespace snapsum {
 

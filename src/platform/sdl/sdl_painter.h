@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/mesh_painter.h"
+#include "draw/mesh_painter.h"
 #include "platform/sdl/font_locator.h"
-#include "platform/sdl/letterbox.h"
+#include "scene/letterbox.h"
 
 namespace snapsum {
 

@@ -1,0 +1,493 @@
+#include "platform/posix/file_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <system_error>
+#include <utility>
+
+namespace snapsum {
+
+namespace {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+// Far more than the game will ever store; a bigger file is not ours.
+constexpr std::intmax_t kMaxFileBytes = 1 << 20;
+
+std::string ErrorText(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+// The code point starting at text[at], advancing `at`; nothing for a malformed sequence
+// (truncated, overlong, a surrogate, beyond U+10FFFF).
+std::optional<std::uint32_t> DecodeUtf8(std::string_view text, std::size_t& at) {
+    const auto lead = static_cast<std::uint32_t>(static_cast<unsigned char>(text[at]));
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    }
+    std::size_t length = 0;
+    std::uint32_t smallest = 0;
+    std::uint32_t point = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, smallest = 0x80, point = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, smallest = 0x800, point = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, smallest = 0x10000, point = lead & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() - at < length) {
+        return std::nullopt;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<std::uint32_t>(static_cast<unsigned char>(text[at + k]));
+        if ((next & 0xC0) != 0x80) {
+            return std::nullopt;
+        }
+        point = (point << 6) | (next & 0x3F);
+    }
+    if (point < smallest || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    at += length;
+    return point;
+}
+
+// The key in quotes for a diagnostic line, escaping whatever could break the line.
+std::string Quoted(std::string_view key) {
+    const bool usable = ProblemWithStoreKey(key).empty();
+    std::string out = "\"";
+    for (const char c : key) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = byte >= 0x20 && byte != 0x7F && (usable || byte < 0x80);
+        if (plain && c != '"' && c != '\\') {
+            out += c;
+        } else {
+            constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out + "\"";
+}
+
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() { Close(); }
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    // Closes now; false (errno set) when the close reported an error.
+    bool Close() {
+        const int fd = std::exchange(fd_, -1);
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// An exclusive advisory lock on a file, held for the object's lifetime. A link in the lock's
+// place is not followed: no file elsewhere is created or locked through it.
+class FileLock {
+public:
+    explicit FileLock(const fs::path& path)
+        : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644)) {
+        if (!fd_.Valid()) {
+            error_ = errno;
+            return;
+        }
+        while (::flock(fd_.Get(), LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                error_ = errno;
+                return;
+            }
+        }
+        held_ = true;
+    }
+    bool Held() const { return held_; }
+    int Error() const { return error_; }
+
+private:
+    UniqueFd fd_;
+    bool held_ = false;
+    int error_ = 0;
+};
+
+struct ReadOutcome {
+    // Unreadable: the file is there but its bytes cannot be had, so nothing says it is not a
+    // good store. Bad: its bytes are not a store.
+    enum class Kind { Missing, Read, Unreadable, Bad };
+    Kind kind = Kind::Missing;
+    FileStore::Values values;
+    std::string problem;  // what is wrong, e.g. "is not JSON (syntax error at byte 3)"
+};
+
+ReadOutcome Bad(std::string problem) {
+    return {ReadOutcome::Kind::Bad, {}, std::move(problem)};
+}
+
+ReadOutcome Unreadable(std::string problem) {
+    return {ReadOutcome::Kind::Unreadable, {}, std::move(problem)};
+}
+
+std::string IntegerProblem(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const auto wide = value.get<std::uint64_t>();
+        return wide <= std::numeric_limits<std::int32_t>::max() ? ""
+                                                                : "is outside the 32-bit range";
+    }
+    if (value.is_number_integer()) {
+        const auto wide = value.get<std::int64_t>();
+        const bool fits = wide >= std::numeric_limits<std::int32_t>::min() &&
+                          wide <= std::numeric_limits<std::int32_t>::max();
+        return fits ? "" : "is outside the 32-bit range";
+    }
+    return std::string("is not an integer but ") + value.type_name();
+}
+
+ReadOutcome ReadStoreFile(const fs::path& file) {
+    // Non-blocking, so that a FIFO in the file's place cannot stop the game at the open.
+    const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.Valid()) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return {};
+        }
+        return Unreadable("cannot be opened (" + ErrorText(errno) + ")");
+    }
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) {
+        return Unreadable("cannot be examined (" + ErrorText(errno) + ")");
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return Unreadable("is not a regular file");
+    }
+    if (info.st_size > kMaxFileBytes) {
+        return Bad("is larger than " + std::to_string(kMaxFileBytes) + " bytes");
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return Unreadable("cannot be read (" + ErrorText(errno) + ")");
+        }
+        if (got == 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > static_cast<std::size_t>(kMaxFileBytes)) {
+            return Bad("is larger than " + std::to_string(kMaxFileBytes) + " bytes");
+        }
+    }
+    std::string problem;
+    auto values = ParseStoreText(text, problem);
+    if (!values) {
+        return Bad(std::move(problem));
+    }
+    return {ReadOutcome::Kind::Read, std::move(*values), {}};
+}
+
+// Renames without ever replacing an existing file; errno is set on failure.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // A file system without the flag: we hold the store lock, so check, then rename.
+    if (::access(to.c_str(), F_OK) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return std::string(text, length);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote < 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return true;
+}
+
+struct WriteFailure {
+    std::string what;
+    int error = 0;
+};
+
+// Writes the file so that a crash at any point leaves either the old or the new contents:
+// a temporary file in the same directory, flushed, renamed over the old one, then the directory
+// flushed so the rename itself survives a power cut. Called under the store lock.
+std::optional<WriteFailure> WriteDurably(const fs::path& file, const std::string& text) {
+    const fs::path temporary = file.string() + ".tmp";
+    const auto fail = [&temporary](std::string what) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return WriteFailure{std::move(what), error};
+    };
+    // A temporary file left by a copy that died mid-write goes first. Unlinking a link removes
+    // the link, and the file is then made new, never opened through a link that was put back.
+    ::unlink(temporary.c_str());
+    UniqueFd fd(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!fd.Valid()) {
+        return WriteFailure{"cannot create " + temporary.string(), errno};
+    }
+    if (!WriteAll(fd.Get(), text)) {
+        return fail("cannot write " + temporary.string());
+    }
+    if (::fsync(fd.Get()) != 0) {
+        return fail("cannot flush " + temporary.string());
+    }
+    if (!fd.Close()) {
+        return fail("cannot close " + temporary.string());
+    }
+    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+        return fail("cannot replace the file");
+    }
+    const fs::path dir = file.parent_path();
+    const UniqueFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dirFd.Valid() || ::fsync(dirFd.Get()) != 0) {
+        return WriteFailure{"written, but cannot flush the directory " + dir.string(), errno};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string ProblemWithStoreKey(std::string_view key) {
+    if (key.empty()) {
+        return "it is empty";
+    }
+    std::size_t at = 0;
+    while (at < key.size()) {
+        const auto point = DecodeUtf8(key, at);
+        if (!point) {
+            return "it is not valid UTF-8";
+        }
+        if (*point < 0x20 || (*point >= 0x7F && *point <= 0x9F)) {
+            return "it contains a control character";
+        }
+    }
+    return {};
+}
+
+std::optional<FileStore::Values> ParseStoreText(std::string_view text, std::string& problem) {
+    Json document;
+    try {
+        document = Json::parse(text);
+    } catch (const Json::parse_error& error) {
+        problem = "is not JSON (syntax error at byte " + std::to_string(error.byte) + ")";
+        return std::nullopt;
+    } catch (const Json::exception&) {
+        problem = "holds a number too large to read";  // the only other thing parsing throws
+        return std::nullopt;
+    }
+    if (!document.is_object()) {
+        problem = std::string("holds a JSON ") + document.type_name() + ", not an object";
+        return std::nullopt;
+    }
+    FileStore::Values values;
+    for (const auto& [key, value] : document.items()) {
+        if (const std::string keyProblem = ProblemWithStoreKey(key); !keyProblem.empty()) {
+            problem = "has an unusable key " + Quoted(key) + " (" + keyProblem + ")";
+            return std::nullopt;
+        }
+        if (const std::string valueProblem = IntegerProblem(value); !valueProblem.empty()) {
+            problem = "has a value for " + Quoted(key) + " that " + valueProblem;
+            return std::nullopt;
+        }
+        values.emplace(key, static_cast<std::int32_t>(value.get<std::int64_t>()));
+    }
+    return values;
+}
+
+std::string StoreText(const FileStore::Values& values) {
+    Json document = Json::object();
+    for (const auto& [key, value] : values) {
+        document[key] = value;
+    }
+    return document.dump(4) + "\n";
+}
+
+FileStore::FileStore(std::filesystem::path dir, Diagnostics& diagnostics)
+    : dir_(std::move(dir)), file_(dir_ / "store.json"), diagnostics_(diagnostics) {
+    ReadOutcome first = ReadStoreFile(file_);
+    if (first.kind == ReadOutcome::Kind::Unreadable) {
+        ReportUnreadable(first.problem);
+        return;
+    }
+    if (first.kind != ReadOutcome::Kind::Bad) {
+        values_ = std::move(first.values);
+        return;
+    }
+    // Look again under the lock: another copy of the game may be replacing the file right now.
+    // Without the lock (it may fail here) the file is still only ever moved, never lost.
+    const FileLock lock(dir_ / "store.lock");
+    if (auto values = ReadOrSetAside()) {
+        values_ = std::move(*values);
+    }
+}
+
+std::int32_t FileStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+    const auto found = values_.find(key);
+    return found == values_.end() ? defaultValue : found->second;
+}
+
+void FileStore::SetInt(std::string_view key, std::int32_t value) {
+    if (Refuses(key)) {
+        return;
+    }
+    values_.insert_or_assign(std::string(key), value);
+    unsaved_.insert_or_assign(std::string(key), Merge::Replace);
+    if (Save(key)) {
+        unsaved_.clear();
+    }
+}
+
+std::int32_t FileStore::RaiseInt(std::string_view key, std::int32_t value) {
+    if (Refuses(key)) {
+        return value;
+    }
+    const auto [at, added] = values_.try_emplace(std::string(key), value);
+    if (!added && at->second < value) {
+        at->second = value;
+    }
+    // A value set in this run and not yet saved still replaces the file's.
+    unsaved_.try_emplace(std::string(key), Merge::KeepLarger);
+    if (Save(key)) {
+        unsaved_.clear();
+    }
+    return values_.find(key)->second;
+}
+
+bool FileStore::Refuses(std::string_view key) {
+    const std::string problem = ProblemWithStoreKey(key);
+    if (!problem.empty()) {
+        diagnostics_.Report("refusing to store the key " + Quoted(key) + ": " + problem);
+    }
+    return !problem.empty();
+}
+
+// The file's values, or nothing when it must not be written over: it cannot be read, or it is
+// unusable and could not be moved out of the way. Either is reported in one line.
+std::optional<FileStore::Values> FileStore::ReadOrSetAside() {
+    ReadOutcome outcome = ReadStoreFile(file_);
+    if (outcome.kind == ReadOutcome::Kind::Unreadable) {
+        ReportUnreadable(outcome.problem);
+        return std::nullopt;
+    }
+    if (outcome.kind != ReadOutcome::Kind::Bad) {
+        return std::move(outcome.values);
+    }
+    if (!SetAside(outcome.problem)) {
+        return std::nullopt;
+    }
+    return Values{};
+}
+
+bool FileStore::SetAside(const std::string& problem) {
+    const std::string stem = file_.string() + ".corrupt-" + TimeStamp();
+    const std::string head = "the store file " + file_.string() + " " + problem;
+    constexpr int kMaxAttempts = 1000;
+    int error = EEXIST;
+    for (int attempt = 1; attempt <= kMaxAttempts && error == EEXIST; ++attempt) {
+        const std::string name = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
+        if (RenameNoReplace(file_, name)) {
+            diagnostics_.Report(head + "; kept it as " + name + " and carried on without it");
+            return true;
+        }
+        error = errno;
+    }
+    diagnostics_.Report(head + "; cannot move it aside (" + ErrorText(error) +
+                        "), so nothing will be saved over it");
+    return false;
+}
+
+bool FileStore::Save(std::string_view key) {
+    std::error_code created;
+    fs::create_directories(dir_, created);
+    if (created) {
+        ReportWriteFailure(key, "cannot create the directory " + dir_.string(), created.value());
+        return false;
+    }
+    const fs::path lockPath = dir_ / "store.lock";
+    const FileLock lock(lockPath);
+    if (!lock.Held()) {
+        ReportWriteFailure(key, "cannot lock " + lockPath.string(), lock.Error());
+        return false;
+    }
+    const std::optional<Values> onDisk = ReadOrSetAside();
+    if (!onDisk) {
+        return false;
+    }
+    // Keys other copies wrote since we last looked win, except the ones this run has set; of a
+    // raised one the larger value wins.
+    Values merged = values_;
+    for (const auto& [other, value] : *onDisk) {
+        const auto pending = unsaved_.find(other);
+        if (pending == unsaved_.end()) {
+            merged.insert_or_assign(other, value);
+        } else if (pending->second == Merge::KeepLarger) {
+            std::int32_t& ours = merged.find(other)->second;
+            ours = std::max(ours, value);
+        }
+    }
+    values_ = std::move(merged);
+    if (values_ == *onDisk) {
+        return true;  // the file already holds all of it
+    }
+    if (const auto failure = WriteDurably(file_, StoreText(values_))) {
+        ReportWriteFailure(key, failure->what, failure->error);
+        return false;
+    }
+    return true;
+}
+
+void FileStore::ReportUnreadable(const std::string& problem) {
+    diagnostics_.Report("the store file " + file_.string() + " " + problem +
+                        "; leaving it as it is and keeping values for this run only");
+}
+
+void FileStore::ReportWriteFailure(std::string_view key, std::string_view what, int error) {
+    diagnostics_.Report("could not save " + Quoted(key) + " to " + file_.string() + ": " +
+                        std::string(what) + " (" + ErrorText(error) +
+                        "); keeping it for this run only");
+}
+
+}  // namespace snapsum

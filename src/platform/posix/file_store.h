@@ -1,0 +1,65 @@
+// The desktop's persisted integers: one small JSON file, store.json, in the game's data directory,
+// shared safely by copies of the game running at the same time and written atomically, never
+// through a link.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "scene/services.h"
+
+namespace snapsum {
+
+class FileStore final : public Store {
+public:
+    using Values = std::map<std::string, std::int32_t, std::less<>>;
+
+    // Reads dir/store.json if it is there. A file that is not a store (not JSON, a bad key or
+    // value, too large) is reported, moved aside and the store starts empty. A file that cannot
+    // be read at all is reported and left as it is: nothing is saved over it while it stays so.
+    // The directory is created on the first write, not here. Never throws.
+    FileStore(std::filesystem::path dir, Diagnostics& diagnostics);
+
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
+    // Keeps the value in memory, then merges it into the file under a lock, so that keys other
+    // copies of the game wrote survive. A failure is reported and the value lives for this run.
+    void SetInt(std::string_view key, std::int32_t value) override;
+    // The same, except that the file's value is compared under the lock and the larger kept, so
+    // a copy of the game that read a lower value at launch cannot put it back. A refused key
+    // stores nothing and returns `value`.
+    std::int32_t RaiseInt(std::string_view key, std::int32_t value) override;
+    Values Contents() const override { return values_; }
+
+private:
+    // How a key set in this run meets the value another copy wrote to the file meanwhile.
+    enum class Merge { Replace, KeepLarger };
+
+    bool Refuses(std::string_view key);
+    std::optional<Values> ReadOrSetAside();
+    bool SetAside(const std::string& problem);
+    bool Save(std::string_view key);
+    void ReportUnreadable(const std::string& problem);
+    void ReportWriteFailure(std::string_view key, std::string_view what, int error);
+
+    std::filesystem::path dir_;
+    std::filesystem::path file_;
+    Diagnostics& diagnostics_;
+    Values values_;
+    // Keys set or raised in this run whose latest value is not yet on disk (a write failed).
+    std::map<std::string, Merge, std::less<>> unsaved_;
+};
+
+// Why a key cannot be stored (empty, not UTF-8, a control character), or empty when it can.
+std::string ProblemWithStoreKey(std::string_view key);
+
+// The values held by the text of a store file. On text that is not a store returns nothing and
+// sets `problem` to one line saying why, e.g. "is not JSON (syntax error at byte 3)".
+std::optional<FileStore::Values> ParseStoreText(std::string_view text, std::string& problem);
+// The text the store writes to its file for `values`.
+std::string StoreText(const FileStore::Values& values);
+
+}  // namespace snapsum

@@ -1,0 +1,78 @@
+#include "scene/headless_runner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace snapsum {
+
+HeadlessRunner::HeadlessRunner(Scene& scene, std::function<void()> beforeFrame,
+                               std::function<bool()> paused)
+    : scene_(scene), beforeFrame_(std::move(beforeFrame)), paused_(std::move(paused)) {}
+
+void HeadlessRunner::Frame(double dt) {
+    if (beforeFrame_) {
+        beforeFrame_();
+    }
+    if (paused_ && paused_()) {
+        scene_.PausedFrame();
+    } else {
+        scene_.Frame(dt);
+    }
+}
+
+HeadlessRunner::WaitOutcome HeadlessRunner::Wait(double seconds, double dt, int maxFrames) {
+    WaitOutcome outcome;
+    // Written to take NaN as no time.
+    if (!(seconds > 0.0)) {
+        return outcome;
+    }
+    const double sceneDt = std::min(dt, scene_.settings().maxDt);
+    if (!(sceneDt > 0.0)) {
+        outcome.frames = std::numeric_limits<double>::infinity();
+        outcome.ran = false;
+        return outcome;
+    }
+    // Counted, not summed, so 0.65 s of 1/60 s frames is 39 frames on every machine.
+    outcome.frames = std::max(1.0, std::ceil(seconds / sceneDt - 1e-9));
+    if (outcome.frames > maxFrames) {
+        outcome.ran = false;
+        return outcome;
+    }
+    const auto frames = static_cast<int>(outcome.frames);
+    for (int i = 0; i < frames; ++i) {
+        Frame(dt);
+    }
+    return outcome;
+}
+
+void HeadlessRunner::Tap(const std::string& path) {
+    scene_.QueuePointer({PointerEvent::Kind::press, 0, {}, path});
+    scene_.QueuePointer({PointerEvent::Kind::release, 0, {}, path});
+    Frame();
+}
+
+void HeadlessRunner::Press(const std::string& path) {
+    scene_.QueuePointer({PointerEvent::Kind::press, 0, {}, path});
+    Frame();
+}
+
+void HeadlessRunner::Release(const std::string& path) {
+    scene_.QueuePointer({PointerEvent::Kind::release, 0, {}, path});
+    Frame();
+}
+
+void HeadlessRunner::Touch(float x, float dx) {
+    const snapsum::Touch moving{0, TouchPhase::moved, {x, 960.0f}, {dx, 0.0f}};
+    // Bounded: a paused loop runs no fixed-rate step, so give up after a second of frames.
+    for (int i = 0; i < 60; ++i) {
+        scene_.SetTouches({moving});
+        Frame();
+        if (scene_.fixedStepsLastFrame() > 0) {
+            break;
+        }
+    }
+    scene_.SetTouches({snapsum::Touch{0, TouchPhase::ended, {x, 960.0f}, {}}});
+}
+
+}  // namespace snapsum

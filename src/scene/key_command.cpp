@@ -1,0 +1,17 @@
+#include "scene/key_command.h"
+
+namespace snapsum {
+
+const Node* KeyTarget(const Scene& scene, const std::vector<std::string>& paths) {
+    const Rect canvas{{0.0f, 0.0f}, {kCanvasWidth, kCanvasHeight}};
+    for (const std::string& path : paths) {
+        const Node* node = scene.Find(path);
+        if (node != nullptr && scene.TakesPress(*node) &&
+            canvas.Contains(node->CanvasRect().centre())) {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace snapsum

@@ -1,0 +1,207 @@
+// The one scene and its frame loop.
+//
+// Frame order, once per Frame(dt), with dt clamped to 0..settings().maxDt (a negative or NaN dt
+// counts as 0, an infinite one as maxDt, so the clock only ever moves forward and by a bounded
+// step; a delayed call never runs early or twice whatever a front end's clock does):
+//   1. the clock advances by dt; the touches given with SetTouches become current
+//   2. start steps due: components created since the last frame that are active
+//   3. fixed-rate steps: one per settings().fixedStep of accumulated time, at most
+//      settings().maxFixedSteps in one frame (time beyond that is dropped)
+//   4. pointer and button events queued since the last frame, in order
+//   5. per-frame steps (Update) in scene order
+//   6. delayed calls due, in due-time order (ties in scheduling order); a call never runs in
+//      the frame that scheduled it
+//   7. routines resumed, each once, from the frame after the one that started it
+//   8. animations advanced, then their end events fired in scene order
+//   9. destroyed nodes and components are freed
+// The front end draws after Frame returns. "Scene order" is depth first, children in order.
+//
+// A button takes a press only while it is effectively active, while its own animator's "On" is
+// true (if it has one) and, when a modal node is set (a shown interstitial ad), only inside it.
+// The rule is checked for each press and each release at the moment it is delivered, so a
+// press handled earlier in the same frame can refuse the next one. A release goes only to the
+// button that took the press; it is a click when it happens over that same button.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "scene/component.h"
+#include "scene/geometry.h"
+#include "scene/node.h"
+#include "scene/services.h"
+
+namespace snapsum {
+
+// Sums of frame times land a hair off the exact value (60 frames of 1/60 s are a little under
+// 1 s), so a time on the loop's clock this close counts as reached: delayed calls, fixed-rate
+// steps, and anything else timed on that clock (the simulated ad network's answers).
+inline constexpr double kClockSlack = 1e-6;
+
+struct LoopSettings {
+    double maxDt = 1.0 / 3.0;       // a longer frame (a suspended window) counts as this long
+    double fixedStep = 1.0 / 50.0;  // seconds per fixed-rate step
+    int maxFixedSteps = 8;          // per frame
+};
+
+enum class TouchPhase : std::uint8_t { began, moved, stationary, ended, cancelled };
+
+// A finger on the screen, in layout-canvas units (the canvas is 1080 wide whatever the window).
+struct Touch {
+    int id = 0;
+    TouchPhase phase = TouchPhase::began;
+    Vec2 position;
+    Vec2 delta;  // movement since the previous frame
+};
+
+struct PointerEvent {
+    enum class Kind : std::uint8_t { press, release };
+    Kind kind = Kind::press;
+    int pointer = 0;
+    Vec2 position;     // canvas units; used when `path` is empty
+    std::string path;  // or: the button at this path (scripted play)
+};
+
+class Scene {
+public:
+    explicit Scene(Services services, LoopSettings settings = {});
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    Node& root() { return *root_; }
+    const Node& root() const { return *root_; }
+    Node* Find(std::string_view path) const { return root_->Find(path); }
+    const Services& services() const { return services_; }
+    LoopSettings& settings() { return settings_; }
+
+    // Runs every launch-time Awake and OnEnable, then every launch-time Start in scene order:
+    // the start-up step, before the first frame.
+    void Launch();
+    bool launched() const { return launched_; }
+    void Frame(double dt);
+    // A frame in which no scene time passes (a full-screen ad is up): touches and pointer
+    // events are delivered, nothing else runs.
+    void PausedFrame();
+
+    double clock() const { return clock_; }
+    std::uint64_t frameCount() const { return frame_; }
+    int fixedStepsLastFrame() const { return fixedStepsLastFrame_; }
+    float lastDt() const { return lastDt_; }
+
+    // Input, for front ends.
+    void SetTouches(std::vector<Touch> touches) { nextTouches_ = std::move(touches); }
+    const std::vector<Touch>& touches() const { return touches_; }
+    void QueuePointer(PointerEvent event) { events_.push_back(std::move(event)); }
+    // Told of every press a button takes (the desktop plays its tap sound there).
+    void SetPressListener(std::function<void(const Node&)> listener) {
+        pressListener_ = std::move(listener);
+    }
+
+    bool TakesPress(const Node& node) const;
+    // The topmost button whose drawn rectangle holds the point, whether or not it takes presses.
+    Node* ButtonAt(Vec2 point) const;
+    // While set, only buttons inside this node take presses.
+    void SetModal(const Node* node) { modal_ = node ? node->id() : 0; }
+    Node* modal() const { return FindNode(modal_); }
+
+    // True while something time-driven is pending: a start step, a delayed call, a routine, a
+    // running animation, a component that wants frames, or a press being held.
+    bool HasPendingWork() const;
+    // Grows whenever something visible may have changed.
+    std::uint64_t revision() const { return revision_; }
+    void MarkChanged() { ++revision_; }
+
+    Component* FindComponent(ObjectId id) const;
+    Node* FindNode(ObjectId id) const;
+    // Frees destroyed nodes and components; the frame loop does it at the end of every frame.
+    void CollectGarbage();
+
+private:
+    friend class Component;
+    friend class Node;
+    struct DelayedCall {
+        double due;
+        std::uint64_t sequence;
+        std::uint64_t frame;
+        ObjectId target;
+        std::string method;
+    };
+    struct RunningRoutine {
+        std::uint64_t id;
+        ObjectId owner;
+        std::uint64_t frame;
+        std::unique_ptr<Routine> routine;
+        bool finished = false;
+    };
+
+    ObjectId Register(Node& node);
+    ObjectId Register(Component& component);
+    void Enable(Component& component);
+    void Disable(Component& component);
+    void DestroyComponent(Component& component);
+    void Activated(Node& node);
+    void Deactivated(Node& node);
+    void Schedule(const Component& component, std::string_view method, float delay);
+    RoutineHandle StartRoutine(Component& owner, std::unique_ptr<Routine> routine);
+    void StopRoutines(const Component& owner);
+    void Report(std::string_view line) const { services_.diagnostics.Report(line); }
+
+    std::vector<Component*> ActiveComponents() const;
+    void RunStarts();
+    void RunFixedSteps(double dt);
+    void DeliverEvents();
+    void DeliverPress(const PointerEvent& event);
+    void DeliverRelease(const PointerEvent& event);
+    Node* EventTarget(const PointerEvent& event) const;
+    void RunDelayedCalls();
+    void RunRoutines(float dt);
+    void RunAnimations(double dt);
+
+    Services services_;
+    LoopSettings settings_;
+    std::unique_ptr<Node> root_;
+    bool launched_ = false;
+    double clock_ = 0.0;
+    double accumulator_ = 0.0;
+    std::uint64_t frame_ = 0;
+    float lastDt_ = 0.0f;
+    int fixedStepsLastFrame_ = 0;
+    std::uint64_t revision_ = 1;
+    ObjectId nextId_ = 1;
+    std::uint64_t nextSequence_ = 1;
+    ObjectId modal_ = 0;
+
+    std::unordered_map<ObjectId, Node*> nodes_;
+    std::unordered_map<ObjectId, Component*> components_;
+    std::vector<ObjectId> pendingStarts_;
+    std::vector<DelayedCall> delayedCalls_;
+    std::vector<RunningRoutine> routines_;
+    std::vector<Touch> touches_;
+    std::vector<Touch> nextTouches_;
+    std::vector<PointerEvent> events_;
+    std::unordered_map<int, ObjectId> pressed_;
+    std::function<void(const Node&)> pressListener_;  // pointer -> button node that took the press
+};
+
+// Every node in scene order (depth first, children in order), the root first.
+std::vector<Node*> SceneOrder(Node& top);
+
+// A button handler bound to a component by id: it does nothing once the component is gone.
+template <class T, class F>
+std::function<void()> BindTo(T& component, F call) {
+    Scene* scene = &component.scene();
+    const ObjectId id = component.id();
+    return [scene, id, call] {
+        if (auto* target = dynamic_cast<T*>(scene->FindComponent(id))) {
+            call(*target);
+        }
+    };
+}
+
+}  // namespace snapsum

@@ -1,0 +1,141 @@
+// The animator: "On" plays a node in and out over the node's lengths, end events call published
+// methods, and nothing restarts or advances when it should not.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fixtures/scene_fixture.h"
+
+namespace snapsum {
+namespace {
+
+using fixtures::Probe;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+// A panel that plays in over 0.25 s and out over 0.5 s; its end events write the frame number.
+class AnimatorTest : public fixtures::SceneTest {
+protected:
+    AnimatorTest()
+        : panel(scene.root().AddChild("Panel")),
+          animator(panel.AddAnimator(AnimationLook::fade, 0.25f)),
+          p(AddProbe(scene.root().AddChild("Listener"), "p")) {
+        animator.outSeconds = 0.5f;
+        p.Offer("In", [this] { p.Record("in@" + std::to_string(scene.frameCount())); });
+        p.Offer("Out", [this] { p.Record("out@" + std::to_string(scene.frameCount())); });
+        animator.SetEndOfIn(p, "In");
+        animator.SetEndOfOut(p, "Out");
+        scene.Launch();
+        Take();
+    }
+
+    Node& panel;
+    Animator& animator;
+    Probe& p;
+};
+
+TEST_F(AnimatorTest, PlaysOutAndInOverTheNodesLengthsAndFiresEachEndOnce) {
+    animator.SetBool(Animator::kOn, false);
+    EXPECT_FALSE(animator.GetBool(Animator::kOn));
+    Frames(6);
+    EXPECT_NEAR(animator.progress(), 0.8f, 1e-5f);
+    EXPECT_TRUE(animator.running());
+    Frames(34);  // out ends at frame 30
+    EXPECT_FLOAT_EQ(animator.progress(), 0.0f);
+    EXPECT_FALSE(animator.running());
+
+    animator.SetBool(Animator::kOn, true);
+    Frames(20);  // in ends 15 frames later
+    EXPECT_FLOAT_EQ(animator.progress(), 1.0f);
+    EXPECT_THAT(Take(), ElementsAre("p.Out", "p.out@30", "p.In", "p.in@55"));
+}
+
+TEST_F(AnimatorTest, SettingOnToItsValueRestartsNothingAndReversingGoesBackFromWhereItIs) {
+    animator.SetBool(Animator::kOn, true);
+    Frames(30);
+    EXPECT_THAT(Take(), IsEmpty()) << "already in: no animation, no event";
+
+    animator.SetBool(Animator::kOn, false);
+    Frames(15);
+    animator.SetBool(Animator::kOn, false);
+    Frames(15);
+    EXPECT_THAT(Take(), ElementsAre("p.Out", "p.out@60"));
+
+    animator.SetBool(Animator::kOn, true);
+    Frames(6);  // 0.4 in
+    animator.SetBool(Animator::kOn, false);
+    Frames(12);  // 0.8 s of out from 0.4
+    EXPECT_THAT(Take(), ElementsAre("p.Out", "p.out@78"));
+
+    animator.Rest(true);
+    Frames(20);
+    EXPECT_THAT(Take(), IsEmpty()) << "a rest puts it in place without an event";
+    EXPECT_FLOAT_EQ(animator.progress(), 1.0f);
+}
+
+TEST_F(AnimatorTest, AHiddenNodesAnimatorStandsStill) {
+    animator.SetBool(Animator::kOn, false);
+    Frames(15);
+    panel.SetActive(false);
+    Frames(60);
+    EXPECT_NEAR(animator.progress(), 0.5f, 1e-5f);
+    EXPECT_THAT(Take(), IsEmpty());
+    panel.SetActive(true);
+    Frames(15);
+    EXPECT_THAT(Take(), ElementsAre("p.Out", "p.out@90"));
+}
+
+TEST_F(AnimatorTest, EveryChangeOfOnEndsWithItsEventWhateverItsProgress) {
+    // Back and forth before any frame: the exit starts at rest out and still ends.
+    animator.Rest(false);
+    animator.SetBool(Animator::kOn, true);
+    animator.SetBool(Animator::kOn, false);
+    EXPECT_TRUE(animator.running());
+    Frames(1);
+    EXPECT_THAT(Take(), ElementsAre("p.Out", "p.out@1"));
+    EXPECT_FALSE(animator.running());
+}
+
+TEST_F(AnimatorTest, APanelSetOnWhileHiddenRestsShownAndItsNextExitEndsWithItsEvent) {
+    animator.restsShownWhileHidden = true;
+    animator.SetBool(Animator::kOn, false);
+    Frames(30);
+    panel.SetActive(false);
+    animator.SetBool(Animator::kOn, true);
+    EXPECT_FLOAT_EQ(animator.progress(), 1.0f) << "at rest shown, not fading in from nothing";
+    // Shown again from another node's end event, after this frame's animations were collected.
+    panel.SetActive(true);
+    animator.SetBool(Animator::kOn, false);
+    Frames(30);
+    EXPECT_THAT(Take(), ElementsAre("p.Out", "p.out@30", "p.Out", "p.out@60"));
+}
+
+TEST_F(AnimatorTest, KeepsOtherParametersByNameApartFromOn) {
+    animator.SetBool("Night", true);
+    animator.SetBool("Fast", true);
+    animator.SetBool("Fast", false);
+    EXPECT_TRUE(animator.GetBool("Night"));
+    EXPECT_FALSE(animator.GetBool("Fast"));
+    EXPECT_FALSE(animator.GetBool("Unknown"));
+    EXPECT_TRUE(animator.on());
+    EXPECT_FALSE(animator.running());
+}
+
+TEST_F(AnimatorTest, AnEndEventForAMissingMethodIsReportedAndOneForAGoneComponentIsDropped) {
+    animator.SetEndOfOut(p, "NoSuchMethod");
+    animator.SetBool(Animator::kOn, false);
+    Frames(30);
+    ASSERT_EQ(diagnostics.lines.size(), 1u);
+    EXPECT_THAT(diagnostics.lines[0], HasSubstr("NoSuchMethod"));
+
+    animator.SetBool(Animator::kOn, true);
+    p.Destroy();
+    Take();
+    Frames(15);
+    EXPECT_THAT(Take(), IsEmpty());
+    EXPECT_EQ(diagnostics.lines.size(), 1u);
+}
+
+}  // namespace
+}  // namespace snapsum
