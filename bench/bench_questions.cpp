@@ -24,27 +24,13 @@ private:
     RandomSource& inner_;
 };
 
-struct Lists {
-    std::vector<std::int32_t> numbers;
-    std::vector<PhepTinh> operators;
-    std::vector<std::int32_t> answers;
-};
-
-void BuildQuestion(Level level, Lists& lists, RandomSource& random) {
-    const int number = DrawOperands(level, lists.numbers, lists.answers, random);
-    benchmark::DoNotOptimize(Calculation(level, number, lists.numbers, lists.operators, random));
-    benchmark::DoNotOptimize(ChooseAnswers(lists.numbers, lists.operators, lists.answers, random,
-                                           [](int, std::int32_t) {}));
-}
-
 // Average draws one question of the level takes, measured over many questions.
 double DrawsPerQuestion(Level level) {
     FastRandom random(1);
     CountingRandom counting(random);
-    Lists lists;
     constexpr int kQuestions = 200000;
     for (int i = 0; i < kQuestions; ++i) {
-        BuildQuestion(level, lists, counting);
+        benchmark::DoNotOptimize(BuildQuestion(level, counting));
     }
     return static_cast<double>(counting.draws) / kQuestions;
 }
@@ -52,13 +38,8 @@ double DrawsPerQuestion(Level level) {
 void BM_Question(benchmark::State& state) {
     const auto level = static_cast<Level>(state.range(0));
     FastRandom random(42);
-    Lists lists;
-    lists.numbers.reserve(5);
-    lists.operators.reserve(4);
-    lists.answers.reserve(3);
     for (auto _ : state) {
-        BuildQuestion(level, lists, random);
-        benchmark::ClobberMemory();
+        benchmark::DoNotOptimize(BuildQuestion(level, random));
     }
     state.SetLabel(std::string(LevelName(level)));
     state.counters["draws"] = DrawsPerQuestion(level);

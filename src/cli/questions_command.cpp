@@ -37,7 +37,7 @@ int Fail(std::ostream& err, const std::string& line) {
 int WriteQuestions(Level level, std::int32_t count, RandomSource& random,
                    const ReplayRandom* replay, std::ostream& out, std::ostream& err) {
     for (std::int32_t i = 1; i <= count; ++i) {
-        const BuiltQuestion question = BuildQuestion(level, random);
+        const Question question = BuildQuestion(level, random);
         if (replay != nullptr && replay->failed()) {
             return Fail(err, "question " + std::to_string(i) + ": " + replay->error());
         }
@@ -110,21 +110,7 @@ int RunQuestions(const QuestionsOptions& options, std::ostream& out, std::ostrea
     return WriteQuestions(*level, *count, random, nullptr, out, err);
 }
 
-BuiltQuestion BuildQuestion(Level level, RandomSource& random) {
-    BuiltQuestion question;
-    question.level = level;
-    std::vector<std::int32_t> wrongAnswers;
-    const int number = DrawOperands(level, question.numbers, wrongAnswers, random);
-    question.layout = Calculation(level, number, question.numbers, question.operators, random);
-    question.value = TotalNumber(question.numbers, question.operators);
-    question.right = ChooseAnswers(question.numbers, question.operators, wrongAnswers, random,
-                                   [&question](int button, std::int32_t value) {
-                                       question.answers[static_cast<std::size_t>(button)] = value;
-                                   });
-    return question;
-}
-
-std::string QuestionJson(const BuiltQuestion& question) {
+std::string QuestionJson(const Question& question) {
     std::vector<std::int32_t> operators;
     for (const PhepTinh op : question.operators) {
         operators.push_back(static_cast<std::int32_t>(op));

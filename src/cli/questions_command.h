@@ -2,7 +2,6 @@
 // source, and prints each as one JSON object a line.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -32,21 +31,7 @@ CLI::App* AddQuestionsCommand(CLI::App& app, QuestionsOptions& options);
 // Runs the command. Returns the exit status: 0, or 2 after one line on `err`.
 int RunQuestions(const QuestionsOptions& options, std::ostream& out, std::ostream& err);
 
-// One finished question with its answers in button order.
-struct BuiltQuestion {
-    Level level = Level::medium;
-    std::vector<std::int32_t> numbers;
-    std::vector<PhepTinh> operators;
-    std::int32_t value = 0;
-    std::array<std::int32_t, 4> answers{};
-    int right = 0;
-    int layout = 0;
-};
-
-// Draws one question the way the play screen does: DrawOperands, Calculation, ChooseAnswers.
-BuiltQuestion BuildQuestion(Level level, RandomSource& random);
-
 // {"level":...,"numbers":[...],"operators":[...],"value":...,"answers":[...],"right":...,"layout":...}
-std::string QuestionJson(const BuiltQuestion& question);
+std::string QuestionJson(const Question& question);
 
 }  // namespace snapsum

@@ -229,6 +229,19 @@ int ChooseAnswers(std::span<const std::int32_t> m_listNumber,
     return right;
 }
 
+Question BuildQuestion(Level level, RandomSource& random) {
+    Question question;
+    question.level = level;
+    const int number = DrawOperands(level, question.numbers, question.wrongAnswers, random);
+    question.layout = Calculation(level, number, question.numbers, question.operators, random);
+    question.value = TotalNumber(question.numbers, question.operators);
+    question.right = ChooseAnswers(question.numbers, question.operators, question.wrongAnswers,
+                                   random, [&question](int button, std::int32_t value) {
+                                       question.answers[static_cast<std::size_t>(button)] = value;
+                                   });
+    return question;
+}
+
 std::string NumberText(std::int32_t value) {
     return std::to_string(value);
 }

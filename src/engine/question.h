@@ -3,6 +3,7 @@
 // and delegates here, and the command line and tests run the same code without a scene.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -61,6 +62,24 @@ int ChooseAnswers(std::span<const std::int32_t> m_listNumber,
                   std::span<const PhepTinh> m_listPhepTinh, std::vector<std::int32_t>& m_listAnswer,
                   RandomSource& random,
                   const std::function<void(int button, std::int32_t value)>& show);
+
+// One finished question: its lists as the play screen holds them, its value, the four answers in
+// button order, the right button and the question layout.
+struct Question {
+    Level level = Level::medium;
+    std::vector<std::int32_t> numbers;       // m_listNumber
+    std::vector<PhepTinh> operators;         // m_listPhepTinh
+    std::vector<std::int32_t> wrongAnswers;  // m_listAnswer, in the order they were chosen
+    std::int32_t value = 0;
+    std::array<std::int32_t, 4> answers{};
+    int right = 0;
+    int layout = 0;
+};
+
+// The one way a question is built, draw for draw as a game builds it: DrawOperands, Calculation,
+// then ChooseAnswers. The play screen, `snapsum questions`, the benchmark and the tests all call
+// it.
+Question BuildQuestion(Level level, RandomSource& random);
 
 // Decimal text: leading minus for a negative value, no leading zeros, no grouping.
 std::string NumberText(std::int32_t value);

@@ -59,14 +59,12 @@ void QuestionAndAnswerScript::CreateNewQuestion() {
         const ScoreMng* score = ScoreMng::Instance();
         timer->m_canCountTime = score != nullptr && score->m_nowScore > 0;
     }
-    const int count = DrawOperands(LevelNow(), m_listNumber, m_listAnswer, services().random);
-    Calculation(count);
-}
-
-void QuestionAndAnswerScript::Calculation(int number) {
-    const int layout =
-        snapsum::Calculation(LevelNow(), number, m_listNumber, m_listPhepTinh, services().random);
-    ShowAnswerAndQuestion(layout);
+    // The question engine draws the question; the lists are refilled, never replaced.
+    const Question question = BuildQuestion(LevelNow(), services().random);
+    m_listNumber.assign(question.numbers.begin(), question.numbers.end());
+    m_listPhepTinh.assign(question.operators.begin(), question.operators.end());
+    m_listAnswer.assign(question.wrongAnswers.begin(), question.wrongAnswers.end());
+    ShowAnswerAndQuestion(question);
 }
 
 const std::string& QuestionAndAnswerScript::Picture(PhepTinh op) const {
@@ -83,19 +81,17 @@ const std::string& QuestionAndAnswerScript::Picture(PhepTinh op) const {
     return m_sprite_PhepCong;
 }
 
-void QuestionAndAnswerScript::ShowAnswerAndQuestion(int num) {
+void QuestionAndAnswerScript::ShowAnswerAndQuestion(const Question& question) {
+    const int num = question.layout;
     m_childQuestionNowShow = num;
-    // Each button is filled and played in before the next one's answer is chosen.
-    const int right =
-        ChooseAnswers(m_listNumber, m_listPhepTinh, m_listAnswer, services().random,
-                      [this](int button, std::int32_t answer) {
-                          Node* node = m_AnswerTransform->child(static_cast<std::size_t>(button));
-                          if (Node* face = Face(node); face != nullptr && face->text() != nullptr) {
-                              face->text()->SetText(NumberText(answer));
-                          }
-                          SetOn(node, true);
-                      });
-    m_nowAnswer = NumberText(right);
+    for (std::size_t button = 0; button < question.answers.size(); ++button) {
+        Node* node = m_AnswerTransform->child(button);
+        if (Node* face = Face(node); face != nullptr && face->text() != nullptr) {
+            face->text()->SetText(NumberText(question.answers[button]));
+        }
+        SetOn(node, true);
+    }
+    m_nowAnswer = NumberText(question.right);
 
     Node* layout = m_QuestionTransform->child(static_cast<std::size_t>(num));
     if (layout == nullptr) {

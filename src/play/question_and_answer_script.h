@@ -48,8 +48,9 @@ public:
 private:
     void ShowNewQuestion();
     void EndEvent();
-    void Calculation(int number);
-    void ShowAnswerAndQuestion(int num);
+    // Fills the answer buttons (each played in), records the right one, and shows the layout of
+    // the question with its numbers and operator pictures.
+    void ShowAnswerAndQuestion(const Question& question);
     std::int32_t TotalNumber() const;
     Level LevelNow() const;
     const std::string& Picture(PhepTinh op) const;

@@ -16,23 +16,9 @@ using testing::Expression;
 using testing::ExpressionText;
 using testing::ParseExpression;
 
-struct Question {
-    std::vector<std::int32_t> numbers;
-    std::vector<PhepTinh> operators;
-    std::vector<std::int32_t> wrong;
-    std::vector<std::int32_t> shown;
-    int layout = 0;
-    int right = 0;
-};
-
-// The calls the play screen makes for one question, in its order.
+// A question as the play screen builds it.
 Question Build(Level level, RandomSource& random) {
-    Question q;
-    const int number = DrawOperands(level, q.numbers, q.wrong, random);
-    q.layout = Calculation(level, number, q.numbers, q.operators, random);
-    q.right = ChooseAnswers(q.numbers, q.operators, q.wrong, random,
-                            [&q](int, std::int32_t value) { q.shown.push_back(value); });
-    return q;
+    return BuildQuestion(level, random);
 }
 
 std::string Describe(const Question& q) {
@@ -89,8 +75,8 @@ TEST(Calculation, BuildsKnownQuestionsDrawForDraw) {
         std::vector<std::int32_t> shown = wrong;
         shown.insert(shown.begin() + right, c.value);
         EXPECT_EQ(q.right, right) << c.final;
-        EXPECT_EQ(q.shown, shown) << c.final;
-        EXPECT_EQ(q.wrong, wrong) << c.final;
+        EXPECT_EQ(std::vector<std::int32_t>(q.answers.begin(), q.answers.end()), shown) << c.final;
+        EXPECT_EQ(q.wrongAnswers, wrong) << c.final;
         // The value costs a draw only when it comes up before three others are taken.
         const std::size_t barred = c.value >= 0 && c.value <= 2 ? 1 : 0;
         EXPECT_EQ(replay.used(), c.draws.size() + 1 + 3 + barred) << c.final;

@@ -138,7 +138,7 @@ TEST_F(PlayLoopTest, AWrongAnswerPlaysEverythingOutAtOnceAndEndsTheGameHalfASeco
     EXPECT_EQ(ShownLayouts(), (std::vector<std::string>{"Layout0"}));
     EXPECT_FALSE(Shown("End"));
     EXPECT_FALSE(The<GameMng>().m_lose);
-    EXPECT_LE(FramesUntil([&] { return Shown("End"); }), 2);
+    EXPECT_EQ(FramesUntil([&] { return Shown("End"); }), 1) << "the 30th frame, 0.5 s later";
     EXPECT_FALSE(Shown("Play"));
     EXPECT_EQ(ShownLayouts(), std::vector<std::string>{});
     EXPECT_TRUE(The<GameMng>().m_lose);

@@ -43,7 +43,7 @@ TEST_F(TimerTest, RunsOutOnTheTickAfterTheOneThatCrossesZeroAndEndsTheGameOnce) 
 
     Frames(29);  // 0.483 s after the time-out
     EXPECT_FALSE(Shown("End"));
-    EXPECT_LE(FramesUntil([&] { return Shown("End"); }), 2);
+    EXPECT_EQ(FramesUntil([&] { return Shown("End"); }), 1) << "the 30th frame, 0.5 s later";
     EXPECT_TRUE(The<GameMng>().m_lose);
     EXPECT_EQ(TextAt("End/Card/Score"), "1");
     EXPECT_FALSE(GameOverRepeats());

@@ -323,11 +323,9 @@ std::optional<FileStore::Values> ParseStoreText(std::string_view text, std::stri
         return std::nullopt;
     }
     FileStore::Values values;
+    // Any key is read and kept: only the keys this game writes are restricted (SetInt), so a
+    // file another version wrote is never set aside for a key of its own.
     for (const auto& [key, value] : document.items()) {
-        if (const std::string keyProblem = ProblemWithStoreKey(key); !keyProblem.empty()) {
-            problem = "has an unusable key " + Quoted(key) + " (" + keyProblem + ")";
-            return std::nullopt;
-        }
         if (const std::string valueProblem = IntegerProblem(value); !valueProblem.empty()) {
             problem = "has a value for " + Quoted(key) + " that " + valueProblem;
             return std::nullopt;

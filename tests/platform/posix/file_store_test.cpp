@@ -244,9 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"BelowInt32", R"({"Best Score": -2147483649})", "outside the 32-bit range"},
         CorruptCase{"HugeNumber", R"({"Best Score": 1e400})", "number too large"},
         CorruptCase{"HugeInteger", R"({"Best Score": 123456789012345678901})", "not an integer"},
-        CorruptCase{"BadUtf8", "{\"\xff\": 1}", "is not JSON"},
-        CorruptCase{"ControlInKey", R"({"Mo\u0001de": 1})", "control character"},
-        CorruptCase{"EmptyKey", R"({"": 1})", "unusable key"}),
+        CorruptCase{"BadUtf8", "{\"\xff\": 1}", "is not JSON"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A store file that cannot be read is not corrupt: it is reported and left exactly as it is,
@@ -629,6 +627,19 @@ TEST(FileStoreWriteFailure, IsReportedOnceAndTheValueKeptUntilAWriteSucceeds) {
         const Values expected = {{"Best Score", 77}, {"Mode", 2}};
         EXPECT_EQ(FileStore(dir, diagnostics).Contents(), expected);
     }
+}
+
+// A file another version of the game wrote may hold keys this one would never write: it is read
+// whole, never set aside for them, and the keys survive this version's writes.
+TEST_F(FileStoreTest, AFileWithKeysThisGameNeverWritesIsReadAndKeptThroughAWrite) {
+    WriteBytes(StoreFile(), R"({"": 3, "Mo\u0001de": 1, "Best Score": 4})");
+    FileStore store(Dir(), diagnostics);
+    EXPECT_EQ(store.GetInt("Best Score", 0), 4);
+    EXPECT_EQ(store.Contents().size(), 3u);
+    store.SetInt("Mode", 0);
+    EXPECT_EQ(OnDisk(), (Values{{"", 3}, {std::string("Mo\x01" "de"), 1}, {"Best Score", 4}, {"Mode", 0}}));
+    EXPECT_EQ(diagnostics.lines, std::vector<std::string>{});
+    EXPECT_TRUE(KeptAside().empty());
 }
 
 TEST_F(FileStoreTest, KeysItCannotRepresentAreRefused) {
