@@ -1,27 +1,30 @@
 #include "app/keys.h"
 
+#include "app/node_paths.h"
+
 namespace snapsum {
 
 std::vector<std::string> KeyPaths(KeyCommand command) {
+    const auto path = [](std::string_view p) { return std::string(p); };
     switch (command) {
         case KeyCommand::answer1:
-            return {"Play/Answers/0"};
+            return {paths::Answer(0)};
         case KeyCommand::answer2:
-            return {"Play/Answers/1"};
+            return {paths::Answer(1)};
         case KeyCommand::answer3:
-            return {"Play/Answers/2"};
+            return {paths::Answer(2)};
         case KeyCommand::answer4:
-            return {"Play/Answers/3"};
+            return {paths::Answer(3)};
         case KeyCommand::forward:
             // Only one screen is up at a time; of the level pages, the one in view.
-            return {"Start/StartButton", "End/PlayButton", "LevelSelect/Strip/Page0/Card/Button",
-                    "LevelSelect/Strip/Page1/Card/Button", "LevelSelect/Strip/Page2/Card/Button"};
+            return {path(paths::kStartButton), path(paths::kPlayAgainButton), paths::LevelButton(0),
+                    paths::LevelButton(1), paths::LevelButton(2)};
         case KeyCommand::back:
-            return {"LevelSelect/BackButton", "End/HomeButton"};
+            return {path(paths::kBackButton), path(paths::kHomeButton)};
         case KeyCommand::mode:
-            return {"Start/ModeButton"};
+            return {path(paths::kModeButton)};
         case KeyCommand::sound:
-            return {"Start/SoundButton"};
+            return {path(paths::kSoundButton)};
     }
     return {};
 }

@@ -7,6 +7,7 @@
 #include "app/build_settings.h"
 #include "app/fade_out_at_start.h"
 #include "app/look.h"
+#include "app/node_paths.h"
 #include "play/question_and_answer_script.h"
 #include "play/score_mng.h"
 #include "play/time_count_script.h"
@@ -21,6 +22,8 @@ namespace snapsum {
 
 namespace {
 
+using paths::Leaf;
+
 struct Place {
     Vec2 anchor{0.5f, 0.5f};
     Vec2 position;
@@ -28,15 +31,15 @@ struct Place {
     Vec2 pivot{0.5f, 0.5f};
 };
 
-Node& Add(Node& parent, std::string name, const Place& place, bool active = true) {
-    Node& node = parent.AddChild(std::move(name), active);
+Node& Add(Node& parent, std::string_view name, const Place& place, bool active = true) {
+    Node& node = parent.AddChild(std::string(name), active);
     node.rect = {place.anchor, place.pivot, place.position, place.size};
     return node;
 }
 
-Text& AddLabel(Node& parent, std::string name, const Place& place, std::string text, float fontSize,
-               Colour colour, bool bold = false) {
-    Text& label = Add(parent, std::move(name), place).AddText(std::move(text));
+Text& AddLabel(Node& parent, std::string_view name, const Place& place, std::string text,
+               float fontSize, Colour colour, bool bold = false) {
+    Text& label = Add(parent, name, place).AddText(std::move(text));
     label.fontSize = fontSize;
     label.colour = colour;
     label.bold = bold;
@@ -51,9 +54,9 @@ Image& AddCard(Node& node, Colour colour, float radius, std::string picture = {}
 }
 
 // A round icon button: a coloured disc with a picture.
-Node& AddRoundButton(Node& parent, std::string name, Vec2 anchor, Vec2 position, float diameter,
-                     Colour colour, std::string picture) {
-    Node& node = Add(parent, std::move(name), {anchor, position, {diameter, diameter}});
+Node& AddRoundButton(Node& parent, std::string_view name, Vec2 anchor, Vec2 position,
+                     float diameter, Colour colour, std::string picture) {
+    Node& node = Add(parent, name, {anchor, position, {diameter, diameter}});
     AddCard(node, colour, diameter * 0.5f, std::move(picture));
     node.AddButton();
     return node;
@@ -61,15 +64,14 @@ Node& AddRoundButton(Node& parent, std::string name, Vec2 anchor, Vec2 position,
 
 // A menu screen panel: a full-canvas node that is shown at rest and whose "On" false fades it
 // out, ending in its screen's end-of-exit handler.
-Node& AddPanel(Node& root, std::string name, bool shown) {
-    Node& panel =
-        Add(root, std::move(name), {{0.5f, 0.5f}, {}, {kCanvasWidth, kCanvasHeight}}, shown);
+Node& AddPanel(Node& root, std::string_view name, bool shown) {
+    Node& panel = Add(root, name, {{0.5f, 0.5f}, {}, {kCanvasWidth, kCanvasHeight}}, shown);
     panel.AddAnimator(AnimationLook::fade, kPanelFadeSeconds).restsShownWhileHidden = true;
     return panel;
 }
 
 Node& BuildManagers(Node& root) {
-    Node& managers = Add(root, "Managers", {});
+    Node& managers = Add(root, Leaf(paths::kManagers), {});
     managers.AddComponent<GameMng>();
     managers.AddComponent<UIMng>();
     managers.AddComponent<ScoreMng>();
@@ -78,15 +80,15 @@ Node& BuildManagers(Node& root) {
 }
 
 Node& BuildStart(Node& root, UIMng& ui, Image& background) {
-    Node& panel = AddPanel(root, "Start", true);
-    AddLabel(panel, "Title", {{0.5f, 0.0f}, {0.0f, 380.0f}, {1000.0f, 200.0f}}, "Snapsum", 150.0f,
-             look::kTitle, true);
-    AddLabel(panel, "Tagline", {{0.5f, 0.0f}, {0.0f, 520.0f}, {1000.0f, 80.0f}},
+    Node& panel = AddPanel(root, Leaf(paths::kStart), true);
+    AddLabel(panel, Leaf(paths::kStartTitle), {{0.5f, 0.0f}, {0.0f, 380.0f}, {1000.0f, 200.0f}},
+             "Snapsum", 150.0f, look::kTitle, true);
+    AddLabel(panel, Leaf(paths::kStartTagline), {{0.5f, 0.0f}, {0.0f, 520.0f}, {1000.0f, 80.0f}},
              "Quick sums, quicker fingers", 50.0f, look::kMutedInk);
 
     constexpr float kRow = 560.0f;
-    Node& mode = AddRoundButton(panel, "ModeButton", {0.5f, 0.5f}, {-260.0f, kRow}, 180.0f,
-                                look::kRound, look::kSun);
+    Node& mode = AddRoundButton(panel, Leaf(paths::kModeButton), {0.5f, 0.5f}, {-260.0f, kRow},
+                                180.0f, look::kRound, look::kSun);
     auto& screen =
         panel.AddComponent<StartCanvasScript>(background, *mode.image(), settings::kStorePackage);
     screen.m_SoundOn = look::kSoundOn;
@@ -96,39 +98,44 @@ Node& BuildStart(Node& root, UIMng& ui, Image& background) {
     panel.animator()->SetEndOfOut(screen, "EventClickPlayAnimator");
     mode.button()->onClick = BindTo(screen, [](StartCanvasScript& s) { s.Click_Button_Mode(); });
 
-    Node& start = Add(panel, "StartButton", {{0.5f, 0.5f}, {0.0f, -40.0f}, {360.0f, 360.0f}});
+    Node& start =
+        Add(panel, Leaf(paths::kStartButton), {{0.5f, 0.5f}, {0.0f, -40.0f}, {360.0f, 360.0f}});
     AddCard(start, look::kGo, 180.0f, look::kPlay);
     start.AddButton().onClick =
         BindTo(screen, [](StartCanvasScript& s) { s.Click_Button_Start(); });
 
-    Node& best = Add(panel, "BestScoreButton", {{0.5f, 0.5f}, {0.0f, 300.0f}, {640.0f, 140.0f}});
+    Node& best =
+        Add(panel, Leaf(paths::kBestScoreButton), {{0.5f, 0.5f}, {0.0f, 300.0f}, {640.0f, 140.0f}});
     AddCard(best, look::kCard, 70.0f);
     best.AddButton().onClick =
         BindTo(screen, [](StartCanvasScript& s) { s.Click_Button_BestScore(); });
-    ui.m_bestScoreText = &AddLabel(best, "Label", {{0.5f, 0.5f}, {}, {600.0f, 120.0f}},
-                                   "Best Score : 0", 56.0f, look::kInk, true);
+    ui.m_bestScoreText =
+        &AddLabel(best, Leaf(paths::kBestScoreLabel), {{0.5f, 0.5f}, {}, {600.0f, 120.0f}},
+                  "Best Score : 0", 56.0f, look::kInk, true);
 
-    Node& sound = Add(panel, "SoundButton", {{0.5f, 0.5f}, {0.0f, kRow}, {180.0f, 180.0f}});
+    Node& sound =
+        Add(panel, Leaf(paths::kSoundButton), {{0.5f, 0.5f}, {0.0f, kRow}, {180.0f, 180.0f}});
     AddCard(sound, look::kRound, 90.0f);
     // The icon sits on its own image, which the binding hands to the handler.
-    Image& icon = AddCard(Add(sound, "Icon", {{0.5f, 0.5f}, {}, {180.0f, 180.0f}}),
+    Image& icon = AddCard(Add(sound, Leaf(paths::kSoundIcon), {{0.5f, 0.5f}, {}, {180.0f, 180.0f}}),
                           {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, look::kSoundOn);
     sound.AddButton().onClick =
         BindTo(screen, [&icon](StartCanvasScript& s) { s.Click_Button_ChangeSound(icon); });
-    Node& rate = AddRoundButton(panel, "RateButton", {0.5f, 0.5f}, {260.0f, kRow}, 180.0f,
-                                look::kRound, look::kRate);
+    Node& rate = AddRoundButton(panel, Leaf(paths::kRateButton), {0.5f, 0.5f}, {260.0f, kRow},
+                                180.0f, look::kRound, look::kRate);
     rate.button()->onClick = BindTo(screen, [](StartCanvasScript& s) { s.Click_Button_Rate(); });
     return panel;
 }
 
 Node& BuildLevelSelect(Node& root) {
-    Node& panel = AddPanel(root, "LevelSelect", false);
-    AddLabel(panel, "Title", {{0.5f, 0.0f}, {0.0f, 330.0f}, {1000.0f, 160.0f}}, "Choose a level",
-             100.0f, look::kTitle, true);
+    Node& panel = AddPanel(root, Leaf(paths::kLevelSelect), false);
+    AddLabel(panel, Leaf(paths::kLevelSelectTitle),
+             {{0.5f, 0.0f}, {0.0f, 330.0f}, {1000.0f, 160.0f}}, "Choose a level", 100.0f,
+             look::kTitle, true);
 
     // Pages lie side by side, 1080 apart; with the strip anchored at the canvas's left edge and
     // pivoted at its centre, x = 1620 shows page 0, 540 page 1 and -540 page 2.
-    Node& strip = Add(panel, "Strip",
+    Node& strip = Add(panel, Leaf(paths::kStrip),
                       {{0.0f, 0.5f}, {1620.0f, 0.0f}, {3 * kCanvasWidth, 1000.0f}, {0.5f, 0.5f}});
     struct PageLook {
         const char* name;
@@ -138,9 +145,10 @@ Node& BuildLevelSelect(Node& root) {
     const PageLook pages[] = {{"Easy", "two or three numbers\n+  and  -", look::kEasy},
                               {"Medium", "up to four numbers\n+  -  and  x", look::kMedium},
                               {"Hard", "up to five numbers\n+  -  x  and  /", look::kHard}};
-    Node& indicators = Add(panel, "Indicators", {{0.5f, 1.0f}, {0.0f, -330.0f}, {300.0f, 60.0f}});
+    Node& indicators =
+        Add(panel, Leaf(paths::kIndicators), {{0.5f, 1.0f}, {0.0f, -330.0f}, {300.0f, 60.0f}});
     for (int i = 0; i < 3; ++i) {
-        Node& dot = Add(indicators, std::to_string(i),
+        Node& dot = Add(indicators, Leaf(paths::Indicator(i)),
                         {{0.5f, 0.5f}, {static_cast<float>(i - 1) * 100.0f, 0.0f}, {44.0f, 44.0f}});
         AddCard(dot, i == 0 ? look::kIndicatorInView : look::kIndicatorOther, 22.0f);
     }
@@ -148,18 +156,19 @@ Node& BuildLevelSelect(Node& root) {
     panel.animator()->SetEndOfOut(screen, "EventWhenChooseLevelPlay");
 
     for (int i = 0; i < 3; ++i) {
-        Node& page = Add(strip, "Page" + std::to_string(i),
+        Node& page = Add(strip, Leaf(paths::Page(i)),
                          {{0.0f, 0.5f},
                           {static_cast<float>(i) * kCanvasWidth, 0.0f},
                           {kCanvasWidth, 1000.0f},
                           {0.0f, 0.5f}});
-        Node& card = Add(page, "Card", {{0.5f, 0.5f}, {}, {820.0f, 940.0f}});
+        Node& card = Add(page, Leaf(paths::PageCard(i)), {{0.5f, 0.5f}, {}, {820.0f, 940.0f}});
         AddCard(card, look::kCard, 60.0f);
         AddLabel(card, "Name", {{0.5f, 0.0f}, {0.0f, 170.0f}, {760.0f, 160.0f}}, pages[i].name,
                  120.0f, pages[i].colour, true);
         AddLabel(card, "Hint", {{0.5f, 0.0f}, {0.0f, 400.0f}, {760.0f, 200.0f}}, pages[i].hint,
                  54.0f, look::kMutedInk);
-        Node& button = Add(card, "Button", {{0.5f, 1.0f}, {0.0f, -190.0f}, {520.0f, 200.0f}});
+        Node& button = Add(card, Leaf(paths::LevelButton(i)),
+                           {{0.5f, 1.0f}, {0.0f, -190.0f}, {520.0f, 200.0f}});
         AddCard(button, pages[i].colour, 100.0f);
         // Page i plays level i + 1 (1 easy, 2 medium, 3 hard), timed by its press timer.
         auto& timer = button.AddComponent<ButtonCustomer>(screen);
@@ -170,8 +179,8 @@ Node& BuildLevelSelect(Node& root) {
                  true);
     }
 
-    Node& back = AddRoundButton(panel, "BackButton", {0.0f, 0.0f}, {130.0f, 130.0f}, 150.0f,
-                                look::kRound, look::kBack);
+    Node& back = AddRoundButton(panel, Leaf(paths::kBackButton), {0.0f, 0.0f}, {130.0f, 130.0f},
+                                150.0f, look::kRound, look::kBack);
     back.button()->onClick = BindTo(screen, [](LevelCanvasScript& s) { s.Click_Button_Back(); });
     return panel;
 }
@@ -185,8 +194,8 @@ void BuildLayout(Node& question, int index) {
     const auto slotX = [&](int item) {
         return (static_cast<float>(item) - static_cast<float>(items - 1) * 0.5f) * pitch;
     };
-    Node& layout = Add(question, "Layout" + std::to_string(index),
-                       {{0.5f, 0.5f}, {}, {1000.0f, 300.0f}}, false);
+    Node& layout =
+        Add(question, Leaf(paths::Layout(index)), {{0.5f, 0.5f}, {}, {1000.0f, 300.0f}}, false);
     Node& numbers = Add(layout, "Numbers", {{0.5f, 0.5f}, {}, {1000.0f, 300.0f}});
     Node& operators = Add(layout, "Operators", {{0.5f, 0.5f}, {}, {1000.0f, 300.0f}});
     for (int i = 0; i < operands; ++i) {
@@ -206,30 +215,36 @@ void BuildLayout(Node& question, int index) {
 }
 
 Node& BuildPlay(Node& root, UIMng& ui) {
-    Node& panel = Add(root, "Play", {{0.5f, 0.5f}, {}, {kCanvasWidth, kCanvasHeight}}, false);
+    Node& panel =
+        Add(root, Leaf(paths::kPlay), {{0.5f, 0.5f}, {}, {kCanvasWidth, kCanvasHeight}}, false);
 
-    Node& timeAndScore =
-        Add(panel, "TimeAndScore", {{0.5f, 0.0f}, {0.0f, 100.0f}, {900.0f, 300.0f}, {0.5f, 0.0f}});
+    Node& timeAndScore = Add(panel, Leaf(paths::kTimeAndScore),
+                             {{0.5f, 0.0f}, {0.0f, 100.0f}, {900.0f, 300.0f}, {0.5f, 0.0f}});
     timeAndScore.AddAnimator(AnimationLook::slideDown, kPanelSlideSeconds).Rest(false);
     AddCard(timeAndScore, look::kCard, 50.0f);
-    ui.m_textScoreOfPlayScene = &AddLabel(
-        timeAndScore, "Score", {{0.5f, 0.0f}, {0.0f, 40.0f}, {800.0f, 160.0f}, {0.5f, 0.0f}}, "0",
-        130.0f, look::kInk, true);
+    ui.m_textScoreOfPlayScene =
+        &AddLabel(timeAndScore, Leaf(paths::kScore),
+                  {{0.5f, 0.0f}, {0.0f, 40.0f}, {800.0f, 160.0f}, {0.5f, 0.0f}}, "0", 130.0f,
+                  look::kInk, true);
     Slider& timer =
-        Add(timeAndScore, "Timer", {{0.5f, 1.0f}, {0.0f, -60.0f}, {760.0f, 36.0f}}).AddSlider(1.0f);
+        Add(timeAndScore, Leaf(paths::kTimer), {{0.5f, 1.0f}, {0.0f, -60.0f}, {760.0f, 36.0f}})
+            .AddSlider(1.0f);
     timer.fill = look::kTimerFill;
     timer.track = look::kTimerTrack;
     ui.m_SliderTime = &timer;
 
     // The question sits on a card of its own, so its numbers read on either background.
-    AddCard(Add(panel, "QuestionCard", {{0.5f, 0.0f}, {0.0f, 720.0f}, {1000.0f, 360.0f}}),
-            look::kCard, 56.0f);
-    Node& question = Add(panel, "Question", {{0.5f, 0.0f}, {0.0f, 720.0f}, {1000.0f, 300.0f}});
+    AddCard(
+        Add(panel, Leaf(paths::kQuestionCard), {{0.5f, 0.0f}, {0.0f, 720.0f}, {1000.0f, 360.0f}}),
+        look::kCard, 56.0f);
+    Node& question =
+        Add(panel, Leaf(paths::kQuestion), {{0.5f, 0.0f}, {0.0f, 720.0f}, {1000.0f, 300.0f}});
     for (int i = 0; i < 4; ++i) {
         BuildLayout(question, i);
     }
 
-    Node& answers = Add(panel, "Answers", {{0.5f, 1.0f}, {0.0f, -560.0f}, {960.0f, 600.0f}});
+    Node& answers =
+        Add(panel, Leaf(paths::kAnswers), {{0.5f, 1.0f}, {0.0f, -560.0f}, {960.0f, 600.0f}});
     auto& play = panel.AddComponent<QuestionAndAnswerScript>(answers, question, timeAndScore);
     play.m_sprite_PhepCong = look::kPlus;
     play.m_sprite_PhepTru = look::kMinus;
@@ -238,53 +253,59 @@ Node& BuildPlay(Node& root, UIMng& ui) {
     for (int i = 0; i < 4; ++i) {
         const float x = (i % 2 == 0) ? -245.0f : 245.0f;
         const float y = (i < 2) ? -150.0f : 150.0f;
-        Node& button = Add(answers, std::to_string(i), {{0.5f, 0.5f}, {x, y}, {450.0f, 270.0f}});
+        Node& button =
+            Add(answers, Leaf(paths::Answer(i)), {{0.5f, 0.5f}, {x, y}, {450.0f, 270.0f}});
         AddCard(button, look::kAnswer, 48.0f);
         button.AddAnimator(AnimationLook::pop, kPopSeconds).Rest(false);
         // Button i answers with the text of its own index, never the number it shows.
         button.AddButton().onClick = BindTo(
             play, [i](QuestionAndAnswerScript& script) { script.Click_Answer(std::to_string(i)); });
-        AddLabel(button, "Label", {{0.5f, 0.5f}, {}, {430.0f, 250.0f}}, "", 120.0f, look::kWhite,
-                 true);
+        AddLabel(button, Leaf(paths::AnswerLabel(i)), {{0.5f, 0.5f}, {}, {430.0f, 250.0f}}, "",
+                 120.0f, look::kWhite, true);
     }
     return panel;
 }
 
 Node& BuildEnd(Node& root) {
-    Node& panel = AddPanel(root, "End", false);
-    AddLabel(panel, "Title", {{0.5f, 0.0f}, {0.0f, 360.0f}, {1000.0f, 180.0f}}, "Game over", 130.0f,
-             look::kTitle, true);
-    Node& card = Add(panel, "Card", {{0.5f, 0.5f}, {0.0f, -80.0f}, {820.0f, 640.0f}});
+    Node& panel = AddPanel(root, Leaf(paths::kEnd), false);
+    AddLabel(panel, Leaf(paths::kEndTitle), {{0.5f, 0.0f}, {0.0f, 360.0f}, {1000.0f, 180.0f}},
+             "Game over", 130.0f, look::kTitle, true);
+    Node& card =
+        Add(panel, Leaf(paths::kEndCard), {{0.5f, 0.5f}, {0.0f, -80.0f}, {820.0f, 640.0f}});
     AddCard(card, look::kCard, 60.0f);
     AddLabel(card, "ScoreCaption", {{0.5f, 0.0f}, {0.0f, 90.0f}, {700.0f, 80.0f}}, "Score", 56.0f,
              look::kMutedInk);
-    Text& score = AddLabel(card, "Score", {{0.5f, 0.0f}, {0.0f, 210.0f}, {700.0f, 180.0f}}, "0",
-                           170.0f, look::kInk, true);
+    Text& score =
+        AddLabel(card, Leaf(paths::kEndScore), {{0.5f, 0.0f}, {0.0f, 210.0f}, {700.0f, 180.0f}},
+                 "0", 170.0f, look::kInk, true);
     AddLabel(card, "BestCaption", {{0.5f, 0.0f}, {0.0f, 390.0f}, {700.0f, 80.0f}}, "Best", 56.0f,
              look::kMutedInk);
-    Text& best = AddLabel(card, "Best", {{0.5f, 0.0f}, {0.0f, 500.0f}, {700.0f, 130.0f}}, "0",
-                          110.0f, look::kInk, true);
+    Text& best =
+        AddLabel(card, Leaf(paths::kEndBest), {{0.5f, 0.0f}, {0.0f, 500.0f}, {700.0f, 130.0f}}, "0",
+                 110.0f, look::kInk, true);
     auto& end = panel.AddComponent<EndCanvasScript>(score, best);
     panel.animator()->SetEndOfOut(end, "EndCanvasEvent");
 
-    Node& home = AddRoundButton(panel, "HomeButton", {0.5f, 0.5f}, {-190.0f, 480.0f}, 220.0f,
-                                look::kRound, look::kHome);
+    Node& home = AddRoundButton(panel, Leaf(paths::kHomeButton), {0.5f, 0.5f}, {-190.0f, 480.0f},
+                                220.0f, look::kRound, look::kHome);
     home.button()->onClick = BindTo(end, [](EndCanvasScript& e) { e.Click_Button_Home(); });
-    Node& again = AddRoundButton(panel, "PlayButton", {0.5f, 0.5f}, {190.0f, 480.0f}, 220.0f,
-                                 look::kGo, look::kReplay);
+    Node& again = AddRoundButton(panel, Leaf(paths::kPlayAgainButton), {0.5f, 0.5f},
+                                 {190.0f, 480.0f}, 220.0f, look::kGo, look::kReplay);
     again.button()->onClick = BindTo(end, [](EndCanvasScript& e) { e.Click_Button_Play(); });
     return panel;
 }
 
 void BuildAds(Node& root) {
-    Add(root, "Ads", {})
+    Add(root, Leaf(paths::kAds), {})
         .AddComponent<AdsMng>(settings::kAdAppId, settings::kAdBannerUnit,
                               settings::kAdInterstitialUnit);
     // The start-up overlay waits up to 4 s for an interstitial but blocks nothing: all it shows
     // is the game's badge, fading out while the start screen is already in play.
-    Node& overlay = Add(root, "StartupOverlay", {{0.5f, 0.5f}, {}, {kCanvasWidth, kCanvasHeight}});
+    Node& overlay =
+        Add(root, Leaf(paths::kStartupOverlay), {{0.5f, 0.5f}, {}, {kCanvasWidth, kCanvasHeight}});
     overlay.AddComponent<ShowAdsIfLoadComplete>();
-    Node& badge = Add(overlay, "Badge", {{0.5f, 0.5f}, {0.0f, -40.0f}, {720.0f, 720.0f}});
+    Node& badge =
+        Add(overlay, Leaf(paths::kBadge), {{0.5f, 0.5f}, {0.0f, -40.0f}, {720.0f, 720.0f}});
     AddCard(badge, look::kRound, 360.0f);
     badge.AddAnimator(AnimationLook::fade, kIntroFadeSeconds);
     badge.AddComponent<FadeOutAtStart>();
@@ -299,7 +320,8 @@ void BuildScene(Scene& scene) {
     Node& managers = BuildManagers(root);
     UIMng& ui = *managers.GetComponent<UIMng>();
 
-    Node& background = Add(root, "Background", {{0.5f, 0.5f}, {}, {kCanvasWidth, kCanvasHeight}});
+    Node& background =
+        Add(root, Leaf(paths::kBackground), {{0.5f, 0.5f}, {}, {kCanvasWidth, kCanvasHeight}});
     Image& backdrop = background.AddImage({}, look::kDayBackground);
 
     ui.m_Canvas_Start = &BuildStart(root, ui, backdrop);

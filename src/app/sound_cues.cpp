@@ -1,12 +1,13 @@
 #include "app/sound_cues.h"
 
+#include "app/node_paths.h"
 #include "play/score_mng.h"
 #include "scene/scene.h"
 
 namespace snapsum {
 
 void SoundCues::Start() {
-    panel_ = scene().Find("Play/TimeAndScore");
+    panel_ = scene().Find(paths::kTimeAndScore);
 }
 
 void SoundCues::Update(float /*dt*/) {

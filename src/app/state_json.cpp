@@ -8,6 +8,7 @@
 
 #include "ads/ads_mng.h"
 #include "app/game_session.h"
+#include "app/node_paths.h"
 #include "engine/question.h"
 #include "play/question_and_answer_script.h"
 #include "play/score_mng.h"
@@ -98,7 +99,7 @@ Json QuestionJson(const QuestionAndAnswerScript* play) {
 Json AnswersJson(const Scene& scene) {
     Json answers = Json::array();
     for (int i = 0; i < 4; ++i) {
-        const Node* label = scene.Find("Play/Answers/" + std::to_string(i) + "/Label");
+        const Node* label = scene.Find(paths::AnswerLabel(i));
         answers.push_back(label != nullptr && label->text() != nullptr ? label->text()->text()
                                                                        : std::string{});
     }
@@ -106,11 +107,11 @@ Json AnswersJson(const Scene& scene) {
 }
 
 Json LevelSelectJson(const Scene& scene) {
-    const Node* panel = scene.Find("LevelSelect");
+    const Node* panel = scene.Find(paths::kLevelSelect);
     const LevelCanvasScript* screen =
         panel != nullptr ? panel->GetComponent<LevelCanvasScript>() : nullptr;
-    const Node* strip = scene.Find("LevelSelect/Strip");
-    const Node* indicators = scene.Find("LevelSelect/Indicators");
+    const Node* strip = scene.Find(paths::kStrip);
+    const Node* indicators = scene.Find(paths::kIndicators);
     Json level;
     level["strip"] =
         strip != nullptr

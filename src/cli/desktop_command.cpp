@@ -9,6 +9,7 @@
 
 #include "app/game_session.h"
 #include "app/keys.h"
+#include "app/node_paths.h"
 #include "app/pictures.h"
 #include "app/session_flags.h"
 #include "app/sound_cues.h"
@@ -115,7 +116,7 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err) {
     StderrLog log;
     const auto game = GameSession::Create(session, {*store, audio, urls, log, diagnostics});
     Scene& scene = game->scene();
-    scene.root().Find("Managers")->AddComponent<SoundCues>(audio);
+    scene.Find(paths::kManagers)->AddComponent<SoundCues>(audio);
     scene.SetPressListener([&audio](const Node&) { audio.Play(SoundEffect::tap); });
 
     std::optional<StateFileWriter> stateFile;

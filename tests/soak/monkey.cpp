@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/game_session.h"
+#include "app/node_paths.h"
 #include "app/script.h"
 #include "app/session_flags.h"
 #include "play/question_and_answer_script.h"
@@ -128,11 +129,11 @@ public:
         options.adNetwork = SessionOptions::AdNetwork{run.adLatency, run.adFill};
         session_ = GameSession::Create(options, {store_, audio_, urls_, log_, diagnostics_});
         Scene& scene = session_->scene();
-        games_ = &scene.Find("Play")->AddComponent<ShowingCounter>();
-        ends_ = &scene.Find("End")->AddComponent<ShowingCounter>();
+        games_ = &scene.Find(paths::kPlay)->AddComponent<ShowingCounter>();
+        ends_ = &scene.Find(paths::kEnd)->AddComponent<ShowingCounter>();
         // Every click on an answer button is judged here too, before the game judges it.
         for (int i = 0; i < 4; ++i) {
-            Button* button = scene.Find("Play/Answers/" + std::to_string(i))->button();
+            Button* button = scene.Find(paths::Answer(i))->button();
             button->onClick = [this, i, original = button->onClick] {
                 const QuestionAndAnswerScript* play = QuestionAndAnswerScript::Instance();
                 if (play != nullptr && play->nowAnswer() == std::to_string(i)) {
@@ -223,21 +224,21 @@ private:
     std::string CheckQuestion() {
         Scene& scene = session_->scene();
         int active = 0;
-        for (const Node* layout : scene.Find("Play/Question")->children()) {
+        for (const Node* layout : scene.Find(paths::kQuestion)->children()) {
             active += layout->activeSelf() ? 1 : 0;
         }
         if (active > 1) {
             return std::to_string(active) + " question layouts are active";
         }
         const QuestionAndAnswerScript* play = QuestionAndAnswerScript::Instance();
-        if (play == nullptr || active == 0 || !scene.Find("Play")->activeInHierarchy()) {
+        if (play == nullptr || active == 0 || !scene.Find(paths::kPlay)->activeInHierarchy()) {
             return {};
         }
         std::vector<std::int64_t> numbers(play->numbers().begin(), play->numbers().end());
         const std::string value = std::to_string(ReferenceValue(numbers, play->operators()));
         int holding = 0;
         for (int i = 0; i < 4; ++i) {
-            const Node* label = scene.Find("Play/Answers/" + std::to_string(i) + "/Label");
+            const Node* label = scene.Find(paths::AnswerLabel(i));
             if (label->text()->text() == value) {
                 ++holding;
                 if (play->nowAnswer() != std::to_string(i)) {
