@@ -10,7 +10,7 @@ packages=(
     libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
 )
 if [ "${1:-}" = "--test" ]; then
-    packages+=(xvfb xauth xdotool imagemagick jq)
+    packages+=(xvfb xauth xdotool imagemagick jq strace)
 fi
 
 missing=()
