@@ -10,8 +10,9 @@ packages=(
     libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
 )
 if [ "${1:-}" = "--test" ]; then
-    # libclang-rt-14-dev holds libFuzzer and clang's sanitizer runtimes, for the fuzz preset.
-    packages+=(xvfb xauth xdotool imagemagick jq libclang-rt-14-dev)
+    # libclang-rt-14-dev holds libFuzzer and clang's sanitizer runtimes, for the fuzz preset;
+    # strace kills the game on each system call of a save in the store's kill tests.
+    packages+=(xvfb xauth xdotool imagemagick jq libclang-rt-14-dev strace)
 fi
 
 missing=()
