@@ -43,7 +43,10 @@ public:
 
     AdHandle banner() const { return m_bannerView; }
     AdHandle interstitial() const { return m_interstitial; }
-    bool WantsFrames() const override { return m_timeShowInter > 0.0f; }
+    // The cool-down is counted down on every frame.
+    FrameDue NextFrameDue() const override {
+        return m_timeShowInter > 0.0f ? FrameDue::Now() : FrameDue::Never();
+    }
 
 private:
     void Awake() override;

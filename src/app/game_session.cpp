@@ -36,15 +36,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
     }
     BuildScene(*session->scene_);
     session->scene_->Launch();
-    AdClient* ads = session->ads_.get();
-    session->runner_ = std::make_unique<HeadlessRunner>(
-        *session->scene_,
-        [simulated = session->simulatedAds_] {
-            if (simulated != nullptr) {
-                simulated->Pump();
-            }
-        },
-        [ads] { return ads->CoversScreen(); });
+    session->runner_ = std::make_unique<HeadlessRunner>(*session->scene_);
     return session;
 }
 

@@ -25,18 +25,6 @@ std::string Dump(const Json& json) {
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// The game's log as {"log": ...} lines, in the order things happen.
-class JsonLog final : public Log {
-public:
-    explicit JsonLog(std::ostream& out) : out_(out) {}
-    void Info(std::string_view line) override {
-        out_ << Dump(Json{{"log", std::string(line)}}) << '\n';
-    }
-
-private:
-    std::ostream& out_;
-};
-
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> words;
@@ -219,6 +207,10 @@ private:
 };
 
 }  // namespace
+
+void JsonLog::Info(std::string_view line) {
+    out_ << Dump(Json{{"log", std::string(line)}}) << '\n';
+}
 
 void StreamDiagnostics::Report(std::string_view line) {
     err_ << "snapsum: " << line << '\n';

@@ -19,6 +19,17 @@ struct ScriptLimits {
     int maxWaitFrames = HeadlessRunner::kMaxWaitFrames;  // the most frames one wait runs
 };
 
+// The game's log of a scripted run: one {"log": ...} line each on `out`, in the order things
+// happen, among the states.
+class JsonLog final : public Log {
+public:
+    explicit JsonLog(std::ostream& out) : out_(out) {}
+    void Info(std::string_view line) override;
+
+private:
+    std::ostream& out_;
+};
+
 // The platform's diagnostics of a scripted run: one "snapsum: ..." line each on `err`.
 class StreamDiagnostics final : public Diagnostics {
 public:

@@ -132,8 +132,6 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err) {
     DesktopHooks hooks;
     hooks.pictures = GamePictures();
     hooks.keys = KeyPaths;
-    SimulatedAdClient* ads = game->ads();
-    hooks.beforeFrame = [ads] { ads->Pump(); };
     hooks.busy = [&audio] { return audio.DeviceOpen(); };
     hooks.afterFrame = [&stateFile, &game, &audio] {
         audio.CloseWhenQuiet();

@@ -17,7 +17,10 @@ public:
     void ResetTime(float number);
     float timeLeft() const { return m_time; }
 
-    bool WantsFrames() const override { return m_canCountTime; }
+    // The countdown and its bar move on every frame while it runs.
+    FrameDue NextFrameDue() const override {
+        return m_canCountTime ? FrameDue::Now() : FrameDue::Never();
+    }
 
 private:
     // The tick tests what the previous tick left, so it fires on the tick after the crossing.

@@ -68,11 +68,6 @@ public:
     // A banner becomes invisible.
     virtual void Hide(AdHandle ad) = 0;
     virtual void Destroy(AdHandle ad) = 0;
-
-    // For the frame loop: true while an interstitial covers the screen (no scene time passes),
-    // and true while something (a load) will answer later.
-    virtual bool CoversScreen() const = 0;
-    virtual bool HasPendingWork() const = 0;
 };
 
 // A client with no network: it hands out handles and never loads an ad.
@@ -88,8 +83,6 @@ public:
     void Show(AdHandle) override {}
     void Hide(AdHandle) override {}
     void Destroy(AdHandle) override {}
-    bool CoversScreen() const override { return false; }
-    bool HasPendingWork() const override { return false; }
 
 private:
     AdHandle last_ = 0;

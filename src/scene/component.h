@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "scene/frame_due.h"
+
 namespace snapsum {
 
 class Node;
@@ -81,9 +83,12 @@ public:
     bool CallPublished(std::string_view method);
     bool IsPublished(std::string_view method) const;
 
-    // True while the component has time-driven work pending (a countdown, a held press, a
-    // cool-down): a front end that sleeps when idle keeps running frames while any says so.
-    virtual bool WantsFrames() const { return false; }
+    // When this component next needs a frame for work it does in its steps: now while it counts
+    // something on every frame (a countdown, a held press), a time on the scene's clock when
+    // its work comes due then, never when it only answers to input and delayed calls (which the
+    // scene knows of itself). A front end that sleeps when idle runs frames only when the scene,
+    // asking every component, says so: one that forgets stands still in the window.
+    virtual FrameDue NextFrameDue() const { return FrameDue::Never(); }
 
 protected:
     // Makes `method` callable by name (delayed calls, animation end events).

@@ -6,21 +6,6 @@
 
 namespace snapsum {
 
-HeadlessRunner::HeadlessRunner(Scene& scene, std::function<void()> beforeFrame,
-                               std::function<bool()> paused)
-    : scene_(scene), beforeFrame_(std::move(beforeFrame)), paused_(std::move(paused)) {}
-
-void HeadlessRunner::Frame(double dt) {
-    if (beforeFrame_) {
-        beforeFrame_();
-    }
-    if (paused_ && paused_()) {
-        scene_.PausedFrame();
-    } else {
-        scene_.Frame(dt);
-    }
-}
-
 HeadlessRunner::WaitOutcome HeadlessRunner::Wait(double seconds, double dt, int maxFrames) {
     WaitOutcome outcome;
     // Written to take NaN as no time.
@@ -40,10 +25,46 @@ HeadlessRunner::WaitOutcome HeadlessRunner::Wait(double seconds, double dt, int 
         return outcome;
     }
     const auto frames = static_cast<int>(outcome.frames);
+    if (pace_ == Pace::onDemand) {
+        WaitOnDemand(frames, dt);
+        return outcome;
+    }
     for (int i = 0; i < frames; ++i) {
         Frame(dt);
     }
     return outcome;
+}
+
+void HeadlessRunner::WaitOnDemand(int frames, double dt) {
+    const double step = std::min(dt, scene_.settings().maxDt);
+    const double target = scene_.clock() + frames * step;
+    // Every turn runs at least one frame or ends the wait, and a wait runs at most its frames.
+    for (int turns = 0; turns < frames && scene_.clock() < target - kClockSlack; ++turns) {
+        const FrameDue due = scene_.NextFrameDue();
+        if (scene_.Covered()) {
+            // No scene time passes under a modal: what is due now runs, the rest of the wait
+            // passes with nothing to do.
+            if (!due.now()) {
+                return;
+            }
+            Frame(dt);
+        } else if (due.now()) {
+            Frame(dt);
+        } else {
+            CatchUp(due.kind == FrameDue::Kind::at ? std::min(due.time, target) : target, step);
+        }
+    }
+}
+
+void HeadlessRunner::CatchUp(double until, double step) {
+    // Long frames up to the last one, which is an ordinary frame ending at `until`: what comes
+    // due then starts in a frame of the usual length, as it does a frame at a time.
+    while (scene_.clock() < until - step - kClockSlack && !scene_.Covered()) {
+        Frame(std::min(kCatchUpDt, until - step - scene_.clock()));
+    }
+    if (scene_.clock() < until - kClockSlack && !scene_.Covered()) {
+        Frame(until - scene_.clock());
+    }
 }
 
 void HeadlessRunner::Tap(const std::string& path) {

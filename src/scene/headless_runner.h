@@ -1,8 +1,9 @@
 // The headless front end: runs the scene's frame loop on a virtual clock, with touches and
-// button presses injected by tests and the scripted-play driver.
+// button presses injected by tests and the scripted-play driver. It waits either with a frame
+// every DT, or, as a window that sleeps when idle does, with frames only when the scene asks.
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <string>
 
 #include "scene/scene.h"
@@ -21,16 +22,24 @@ public:
         bool ran = true;      // false: more than its bound, and none ran
     };
 
-    // `beforeFrame` runs ahead of every frame (the ad client hands its events over there);
-    // `paused` says whether scene time stands still (a full-screen ad is up).
-    explicit HeadlessRunner(Scene& scene, std::function<void()> beforeFrame = {},
-                            std::function<bool()> paused = {});
+    // The longest frame a wait on demand catches the clock up with: 8 fixed-rate steps of
+    // 50 Hz, so that none is dropped.
+    static constexpr double kCatchUpDt = 0.16;
 
-    // One turn of the loop: a frame of dt seconds, or a paused frame while scene time stands.
-    void Frame(double dt = kDefaultDt);
+    // How a wait runs its frames: one every DT, or only when the scene's NextFrameDue() asks,
+    // catching the clock up in frames of at most kCatchUpDt to each time something is due, the
+    // last of them an ordinary frame of DT.
+    enum class Pace : std::uint8_t { everyFrame, onDemand };
+
+    explicit HeadlessRunner(Scene& scene) : scene_(scene) {}
+
+    void SetPace(Pace pace) { pace_ = pace; }
+    // One turn of the loop: a frame of dt seconds (a paused one while a modal covers the scene).
+    void Frame(double dt = kDefaultDt) { scene_.Frame(dt); }
     // Whole frames of dt until at least `seconds` of scene time have passed, each counted as the
     // scene takes it (clamped to its max-dt); the last one is not shortened, and a wait of more
-    // than 0 s runs at least one. Refused, running none, beyond `maxFrames`.
+    // than 0 s runs at least one. Refused, running none, beyond `maxFrames`. On demand, the wait
+    // ends at the same clock with frames only where the scene asks for them.
     WaitOutcome Wait(double seconds, double dt = kDefaultDt, int maxFrames = kMaxWaitFrames);
     // Press and release the button at `path` in the event phase of one frame.
     void Tap(const std::string& path);
@@ -43,9 +52,11 @@ public:
     Scene& scene() { return scene_; }
 
 private:
+    void WaitOnDemand(int frames, double dt);
+    void CatchUp(double until, double step);
+
     Scene& scene_;
-    std::function<void()> beforeFrame_;
-    std::function<bool()> paused_;
+    Pace pace_ = Pace::everyFrame;
 };
 
 }  // namespace snapsum

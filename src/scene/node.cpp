@@ -206,30 +206,24 @@ void Node::SetActive(bool active) {
     }
 }
 
+// A destroyed node leaves its parent's list at once (Destroy), so the list holds only live
+// children, except below a destroyed node, whose subtree is all destroyed.
 std::size_t Node::childCount() const {
-    return static_cast<std::size_t>(std::count_if(children_.begin(), children_.end(),
-                                                  [](const auto& c) { return !c->destroyed_; }));
+    return destroyed_ ? 0 : children_.size();
 }
 
 Node* Node::child(std::size_t index) const {
-    for (const auto& c : children_) {
-        if (!c->destroyed_) {
-            if (index == 0) {
-                return c.get();
-            }
-            --index;
-        }
-    }
-    return nullptr;
+    return !destroyed_ && index < children_.size() ? children_[index].get() : nullptr;
 }
 
 std::vector<Node*> Node::children() const {
     std::vector<Node*> live;
+    if (destroyed_) {
+        return live;
+    }
     live.reserve(children_.size());
     for (const auto& c : children_) {
-        if (!c->destroyed_) {
-            live.push_back(c.get());
-        }
+        live.push_back(c.get());
     }
     return live;
 }
@@ -281,6 +275,16 @@ void Node::Destroy() {
         scene_->Deactivated(*this);
     }
     MarkDestroyed();
+    // Out of the tree now; its memory goes at the end of the frame, so the steps running still
+    // hold it safely.
+    auto& siblings = parent_->children_;
+    const auto self = std::find_if(siblings.begin(), siblings.end(),
+                                   [this](const auto& c) { return c.get() == this; });
+    if (self != siblings.end()) {
+        std::unique_ptr<Node> owned = std::move(*self);
+        siblings.erase(self);
+        scene_->Bury(std::move(owned));
+    }
     scene_->MarkChanged();
 }
 

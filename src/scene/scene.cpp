@@ -21,10 +21,6 @@ std::vector<Node*> SceneOrder(Node& top) {
     return order;
 }
 
-namespace {
-
-// `top` and the nodes below it that are active themselves all the way down from `top`, in scene
-// order. `top` is included whatever its own flag: a node being hidden has just cleared it.
 std::vector<Node*> ActiveSubtree(Node& top) {
     std::vector<Node*> order;
     std::vector<Node*> stack{&top};
@@ -42,6 +38,8 @@ std::vector<Node*> ActiveSubtree(Node& top) {
     }
     return order;
 }
+
+namespace {
 
 std::vector<Component*> ComponentsOf(const Node& node) {
     std::vector<Component*> list;
@@ -71,7 +69,7 @@ Scene::~Scene() {
             }
         }
     }
-    routines_.clear();
+    scheduler_.Clear();
 }
 
 ObjectId Scene::Register(Node& node) {
@@ -161,10 +159,7 @@ void Scene::Deactivated(Node& top) {
         }
     }
     // A press held on a button that went away ends without a release.
-    for (auto it = pressed_.begin(); it != pressed_.end();) {
-        const Node* node = FindNode(it->second);
-        it = (node == nullptr || !node->activeInHierarchy()) ? pressed_.erase(it) : std::next(it);
-    }
+    input_.ForgetHidden();
 }
 
 void Scene::Launch() {
@@ -194,9 +189,21 @@ void Scene::Launch() {
 
 // --- The frame -----------------------------------------------------------------------------
 
+bool Scene::Covered() const {
+    const Node* cover = modal();
+    return cover != nullptr && cover->activeInHierarchy();
+}
+
 void Scene::Frame(double dt) {
     if (!launched_) {
         Launch();
+    }
+    for (FrameFeeder* feeder : feeders_) {
+        feeder->BeforeFrame();
+    }
+    if (Covered()) {
+        PausedFrame();
+        return;
     }
     dt = std::isnan(dt) ? 0.0 : std::clamp(dt, 0.0, settings_.maxDt);
     ++frame_;
@@ -207,27 +214,29 @@ void Scene::Frame(double dt) {
 
     RunStarts();
     RunFixedSteps(dt);
-    DeliverEvents();
+    input_.Deliver();
     for (Component* c : ActiveComponents()) {
         if (c->enabled_ && !c->destroyed_) {
             c->Update(lastDt_);
         }
     }
-    RunDelayedCalls();
-    RunRoutines(lastDt_);
+    scheduler_.RunDelayedCalls(clock_, frame_, [this](ObjectId target, const std::string& method) {
+        if (Component* c = FindComponent(target)) {
+            c->CallPublished(method);
+        }
+    });
+    scheduler_.RunRoutines(lastDt_, frame_,
+                           [this](ObjectId owner) { return FindComponent(owner) != nullptr; });
     RunAnimations(dt);
     CollectGarbage();
 }
 
 void Scene::PausedFrame() {
-    if (!launched_) {
-        Launch();
-    }
     touches_ = std::move(nextTouches_);
     nextTouches_.clear();
     fixedStepsLastFrame_ = 0;
     lastDt_ = 0.0f;
-    DeliverEvents();
+    input_.Deliver();
     CollectGarbage();
 }
 
@@ -261,111 +270,29 @@ void Scene::RunFixedSteps(double dt) {
     accumulator_ += dt;
     fixedStepsLastFrame_ = 0;
     const auto step = static_cast<float>(settings_.fixedStep);
+    // Who steps is worked out once: a step may hide a node (checked at each call), but no
+    // component starts between two steps of one frame.
+    std::vector<Component*> stepping;
     while (accumulator_ >= settings_.fixedStep - kClockSlack &&
            fixedStepsLastFrame_ < settings_.maxFixedSteps) {
+        if (fixedStepsLastFrame_ == 0) {
+            stepping = ActiveComponents();
+        }
         accumulator_ -= settings_.fixedStep;
         ++fixedStepsLastFrame_;
-        for (Component* c : ActiveComponents()) {
+        for (Component* c : stepping) {
             if (c->enabled_ && !c->destroyed_) {
                 c->FixedUpdate(step);
             }
         }
     }
-    // Whatever the cap left over is dropped, so a slow frame does not snowball.
-    if (fixedStepsLastFrame_ == settings_.maxFixedSteps) {
+    // Whole steps the cap left over are dropped, so a slow frame does not snowball; what is
+    // left of a step is kept, so a frame of exactly the cap's length loses nothing.
+    if (fixedStepsLastFrame_ == settings_.maxFixedSteps &&
+        accumulator_ >= settings_.fixedStep - kClockSlack) {
         accumulator_ = 0.0;
     }
     accumulator_ = std::max(accumulator_, 0.0);
-}
-
-void Scene::DeliverEvents() {
-    std::vector<PointerEvent> events;
-    events.swap(events_);
-    for (const PointerEvent& event : events) {
-        if (event.kind == PointerEvent::Kind::press) {
-            DeliverPress(event);
-        } else {
-            DeliverRelease(event);
-        }
-    }
-}
-
-Node* Scene::EventTarget(const PointerEvent& event) const {
-    if (!event.path.empty()) {
-        Node* node = Find(event.path);
-        return node != nullptr && node->button() != nullptr ? node : nullptr;
-    }
-    return ButtonAt(event.position);
-}
-
-void Scene::DeliverPress(const PointerEvent& event) {
-    Node* target = EventTarget(event);
-    if (target == nullptr || !TakesPress(*target)) {
-        return;
-    }
-    pressed_[event.pointer] = target->id();
-    if (pressListener_) {
-        pressListener_(*target);
-    }
-    // A copy: the handler may rebind or rebuild its own button.
-    const std::function<void()> down = target->button()->onPointerDown;
-    if (down) {
-        down();
-    }
-}
-
-void Scene::DeliverRelease(const PointerEvent& event) {
-    const auto found = pressed_.find(event.pointer);
-    if (found == pressed_.end()) {
-        return;
-    }
-    Node* pressed = FindNode(found->second);
-    pressed_.erase(found);
-    if (pressed == nullptr || !pressed->activeInHierarchy() || pressed->button() == nullptr) {
-        return;
-    }
-    // Copy the handlers: a handler may rebuild or destroy the button.
-    const ObjectId id = pressed->id();
-    const std::function<void()> up = pressed->button()->onPointerUp;
-    const std::function<void()> click = pressed->button()->onClick;
-    const bool over = EventTarget(event) == pressed;
-    const bool takes = TakesPress(*pressed);
-    if (up) {
-        up();
-    }
-    // The up handler may have destroyed or hidden the button: then there is nothing to click.
-    const Node* still = FindNode(id);
-    if (over && takes && click && still != nullptr && still->activeInHierarchy()) {
-        click();
-    }
-}
-
-bool Scene::TakesPress(const Node& node) const {
-    if (node.button() == nullptr || !node.activeInHierarchy()) {
-        return false;
-    }
-    if (node.animator() != nullptr && !node.animator()->on()) {
-        return false;
-    }
-    if (const Node* blocker = modal(); blocker != nullptr && blocker->activeInHierarchy()) {
-        for (const Node* n = &node; n != nullptr; n = n->parent()) {
-            if (n == blocker) {
-                return true;
-            }
-        }
-        return false;
-    }
-    return true;
-}
-
-Node* Scene::ButtonAt(Vec2 point) const {
-    Node* top = nullptr;
-    for (Node* node : ActiveSubtree(*root_)) {
-        if (node->button() != nullptr && node->CanvasRect().Contains(point)) {
-            top = node;  // later in scene order is drawn on top
-        }
-    }
-    return top;
 }
 
 void Scene::Schedule(const Component& component, std::string_view method, float delay) {
@@ -374,26 +301,8 @@ void Scene::Schedule(const Component& component, std::string_view method, float 
                "': no such published method");
         return;
     }
-    delayedCalls_.push_back({clock_ + static_cast<double>(delay), nextSequence_++, frame_,
-                             component.id(), std::string(method)});
-}
-
-void Scene::RunDelayedCalls() {
-    std::vector<DelayedCall> due;
-    auto firstLater = std::stable_partition(
-        delayedCalls_.begin(), delayedCalls_.end(), [this](const DelayedCall& call) {
-            return !(call.due <= clock_ + kClockSlack && call.frame < frame_);
-        });
-    std::move(firstLater, delayedCalls_.end(), std::back_inserter(due));
-    delayedCalls_.erase(firstLater, delayedCalls_.end());
-    std::sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
-        return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-    });
-    for (const DelayedCall& call : due) {
-        if (Component* c = FindComponent(call.target)) {
-            c->CallPublished(call.method);
-        }
-    }
+    scheduler_.Schedule(component.id(), std::string(method), clock_ + static_cast<double>(delay),
+                        frame_);
 }
 
 RoutineHandle Scene::StartRoutine(Component& owner, std::unique_ptr<Routine> routine) {
@@ -403,57 +312,7 @@ RoutineHandle Scene::StartRoutine(Component& owner, std::unique_ptr<Routine> rou
         Report(std::string(owner.TypeName()) + " cannot start a routine while it is inactive");
         return {};
     }
-    const std::uint64_t id = nextSequence_++;
-    routines_.push_back({id, owner.id(), frame_, std::move(routine)});
-    // Begin() may start or stop routines itself: find ours again by id afterwards.
-    Routine* started = routines_.back().routine.get();
-    const bool goesOn = started->Begin();
-    if (!goesOn) {
-        for (auto& running : routines_) {
-            if (running.id == id) {
-                running.finished = true;
-            }
-        }
-    }
-    return {id};
-}
-
-void Scene::StopRoutines(const Component& owner) {
-    // Mark first, then tell: OnStopped may start a new routine, which must not be stopped.
-    std::vector<Routine*> stopped;
-    for (auto& running : routines_) {
-        if (running.owner == owner.id() && !running.finished) {
-            running.finished = true;
-            stopped.push_back(running.routine.get());
-        }
-    }
-    for (Routine* routine : stopped) {
-        routine->OnStopped();
-    }
-}
-
-void Scene::RunRoutines(float dt) {
-    // Index loop: a resumed routine may start another, which grows the vector.
-    for (std::size_t i = 0; i < routines_.size(); ++i) {
-        if (routines_[i].finished || routines_[i].frame >= frame_) {
-            continue;
-        }
-        if (FindComponent(routines_[i].owner) == nullptr) {
-            routines_[i].finished = true;
-            continue;
-        }
-        Routine* routine = routines_[i].routine.get();
-        const std::uint64_t id = routines_[i].id;
-        const bool goesOn = routine->Resume(dt);
-        if (!goesOn) {
-            for (auto& running : routines_) {
-                if (running.id == id) {
-                    running.finished = true;
-                }
-            }
-        }
-    }
-    std::erase_if(routines_, [](const RunningRoutine& r) { return r.finished; });
+    return scheduler_.StartRoutine(owner.id(), frame_, std::move(routine));
 }
 
 void Scene::RunAnimations(double dt) {
@@ -478,29 +337,46 @@ void Scene::RunAnimations(double dt) {
 }
 
 void Scene::CollectGarbage() {
+    buried_.clear();
     for (Node* node : SceneOrder(*root_)) {
-        std::erase_if(node->children_, [](const auto& child) { return child->destroyed_; });
         std::erase_if(node->components_, [](const auto& c) { return c->destroyed_; });
     }
-    std::erase_if(routines_, [](const RunningRoutine& r) { return r.finished; });
+    scheduler_.CollectFinished();
 }
 
-bool Scene::HasPendingWork() const {
-    if (!pendingStarts_.empty() || !delayedCalls_.empty() || !routines_.empty() ||
-        !pressed_.empty()) {
-        return true;
+FrameDue Scene::NextFrameDue() const {
+    if (!launched_ || input_.HasQueued() || !nextTouches_.empty()) {
+        return FrameDue::Now();
+    }
+    FrameDue due = FrameDue::Never();
+    for (const FrameFeeder* feeder : feeders_) {
+        due = due.Or(feeder->NextFrameDue());
+    }
+    // Under a modal no scene time passes: nothing timed on the clock can come due.
+    if (Covered()) {
+        return due.now() ? due : FrameDue::Never();
+    }
+    if (!pendingStarts_.empty() || scheduler_.HasRoutines()) {
+        return FrameDue::Now();
+    }
+    if (const auto call = scheduler_.EarliestCall()) {
+        due = due.Or(FrameDue::At(*call));
     }
     for (Node* node : ActiveSubtree(*root_)) {
         if (node->animator() != nullptr && node->animator()->running()) {
-            return true;
+            return FrameDue::Now();
         }
         for (const auto& c : node->components_) {
-            if (c->enabled_ && !c->destroyed_ && c->WantsFrames()) {
-                return true;
+            if (c->enabled_ && c->started_ && !c->destroyed_) {
+                due = due.Or(c->NextFrameDue());
             }
         }
     }
-    return false;
+    // What is due by now runs in the next frame.
+    if (due.kind == FrameDue::Kind::at && due.time <= clock_ + kClockSlack) {
+        return FrameDue::Now();
+    }
+    return due;
 }
 
 }  // namespace snapsum

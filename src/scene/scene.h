@@ -3,24 +3,22 @@
 // Frame order, once per Frame(dt), with dt clamped to 0..settings().maxDt (a negative or NaN dt
 // counts as 0, an infinite one as maxDt, so the clock only ever moves forward and by a bounded
 // step; a delayed call never runs early or twice whatever a front end's clock does):
+//   0. the feeders hand over what is due (the ad network's answers); then, while a modal node
+//      covers the screen (a shown interstitial ad), the frame is a paused one: no scene time
+//      passes, the touches become current and the pointer events are delivered, nothing else
 //   1. the clock advances by dt; the touches given with SetTouches become current
 //   2. start steps due: components created since the last frame that are active
 //   3. fixed-rate steps: one per settings().fixedStep of accumulated time, at most
 //      settings().maxFixedSteps in one frame (time beyond that is dropped)
-//   4. pointer and button events queued since the last frame, in order
+//   4. pointer and button events queued since the last frame, in order (input_router.h)
 //   5. per-frame steps (Update) in scene order
 //   6. delayed calls due, in due-time order (ties in scheduling order); a call never runs in
 //      the frame that scheduled it
 //   7. routines resumed, each once, from the frame after the one that started it
 //   8. animations advanced, then their end events fired in scene order
 //   9. destroyed nodes and components are freed
-// The front end draws after Frame returns. "Scene order" is depth first, children in order.
-//
-// A button takes a press only while it is effectively active, while its own animator's "On" is
-// true (if it has one) and, when a modal node is set (a shown interstitial ad), only inside it.
-// The rule is checked for each press and each release at the moment it is delivered, so a
-// press handled earlier in the same frame can refuse the next one. A release goes only to the
-// button that took the press; it is a click when it happens over that same button.
+// The front end draws after Frame returns, and asks NextFrameDue() when the next one is needed.
+// "Scene order" is depth first, children in order.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +30,11 @@
 #include <vector>
 
 #include "scene/component.h"
+#include "scene/frame_due.h"
 #include "scene/geometry.h"
+#include "scene/input_router.h"
 #include "scene/node.h"
+#include "scene/scheduler.h"
 #include "scene/services.h"
 
 namespace snapsum {
@@ -59,12 +60,13 @@ struct Touch {
     Vec2 delta;  // movement since the previous frame
 };
 
-struct PointerEvent {
-    enum class Kind : std::uint8_t { press, release };
-    Kind kind = Kind::press;
-    int pointer = 0;
-    Vec2 position;     // canvas units; used when `path` is empty
-    std::string path;  // or: the button at this path (scripted play)
+// Work outside the scene's nodes that the frame loop hands over at the start of every frame (an
+// ad network's answers, which arrive on the loop's clock), and when it is next due.
+class FrameFeeder {
+public:
+    virtual ~FrameFeeder() = default;
+    virtual void BeforeFrame() = 0;
+    virtual FrameDue NextFrameDue() const = 0;
 };
 
 class Scene {
@@ -84,10 +86,16 @@ public:
     // the start-up step, before the first frame.
     void Launch();
     bool launched() const { return launched_; }
+    // One frame of dt seconds, or a paused frame while a modal node covers the screen.
     void Frame(double dt);
-    // A frame in which no scene time passes (a full-screen ad is up): touches and pointer
-    // events are delivered, nothing else runs.
-    void PausedFrame();
+    // When the next frame is needed: now while something moves or counts on every frame (a
+    // start step, input, a routine, an animation, a component that says so), else at the
+    // earliest delayed call or feeder's time, else never. While a modal covers the screen no
+    // scene time passes, so only input and what a feeder has due now ask for a frame.
+    FrameDue NextFrameDue() const;
+    // Something outside the nodes that the loop hands over before each frame; it must outlive
+    // the scene or be removed.
+    void AddFeeder(FrameFeeder& feeder) { feeders_.push_back(&feeder); }
 
     double clock() const { return clock_; }
     std::uint64_t frameCount() const { return frame_; }
@@ -97,22 +105,21 @@ public:
     // Input, for front ends.
     void SetTouches(std::vector<Touch> touches) { nextTouches_ = std::move(touches); }
     const std::vector<Touch>& touches() const { return touches_; }
-    void QueuePointer(PointerEvent event) { events_.push_back(std::move(event)); }
+    void QueuePointer(PointerEvent event) { input_.Queue(std::move(event)); }
     // Told of every press a button takes (the desktop plays its tap sound there).
     void SetPressListener(std::function<void(const Node&)> listener) {
-        pressListener_ = std::move(listener);
+        input_.SetPressListener(std::move(listener));
     }
 
-    bool TakesPress(const Node& node) const;
+    bool TakesPress(const Node& node) const { return input_.TakesPress(node); }
     // The topmost button whose drawn rectangle holds the point, whether or not it takes presses.
-    Node* ButtonAt(Vec2 point) const;
-    // While set, only buttons inside this node take presses.
-    void SetModal(const Node* node) { modal_ = node ? node->id() : 0; }
-    Node* modal() const { return FindNode(modal_); }
+    Node* ButtonAt(Vec2 point) const { return input_.ButtonAt(point); }
+    // While set, only buttons inside this node take presses, and no scene time passes.
+    void SetModal(const Node* node) { input_.SetModal(node); }
+    Node* modal() const { return input_.modal(); }
+    // True while a modal node is shown: frames are paused ones.
+    bool Covered() const;
 
-    // True while something time-driven is pending: a start step, a delayed call, a routine, a
-    // running animation, a component that wants frames, or a press being held.
-    bool HasPendingWork() const;
     // Grows whenever something visible may have changed.
     std::uint64_t revision() const { return revision_; }
     void MarkChanged() { ++revision_; }
@@ -125,20 +132,6 @@ public:
 private:
     friend class Component;
     friend class Node;
-    struct DelayedCall {
-        double due;
-        std::uint64_t sequence;
-        std::uint64_t frame;
-        ObjectId target;
-        std::string method;
-    };
-    struct RunningRoutine {
-        std::uint64_t id;
-        ObjectId owner;
-        std::uint64_t frame;
-        std::unique_ptr<Routine> routine;
-        bool finished = false;
-    };
 
     ObjectId Register(Node& node);
     ObjectId Register(Component& component);
@@ -147,20 +140,17 @@ private:
     void DestroyComponent(Component& component);
     void Activated(Node& node);
     void Deactivated(Node& node);
+    // Keeps a node taken out of the tree until the end of the frame.
+    void Bury(std::unique_ptr<Node> node) { buried_.push_back(std::move(node)); }
     void Schedule(const Component& component, std::string_view method, float delay);
     RoutineHandle StartRoutine(Component& owner, std::unique_ptr<Routine> routine);
-    void StopRoutines(const Component& owner);
+    void StopRoutines(const Component& owner) { scheduler_.StopRoutines(owner.id()); }
     void Report(std::string_view line) const { services_.diagnostics.Report(line); }
 
+    void PausedFrame();
     std::vector<Component*> ActiveComponents() const;
     void RunStarts();
     void RunFixedSteps(double dt);
-    void DeliverEvents();
-    void DeliverPress(const PointerEvent& event);
-    void DeliverRelease(const PointerEvent& event);
-    Node* EventTarget(const PointerEvent& event) const;
-    void RunDelayedCalls();
-    void RunRoutines(float dt);
     void RunAnimations(double dt);
 
     Services services_;
@@ -174,23 +164,23 @@ private:
     int fixedStepsLastFrame_ = 0;
     std::uint64_t revision_ = 1;
     ObjectId nextId_ = 1;
-    std::uint64_t nextSequence_ = 1;
-    ObjectId modal_ = 0;
 
     std::unordered_map<ObjectId, Node*> nodes_;
     std::unordered_map<ObjectId, Component*> components_;
     std::vector<ObjectId> pendingStarts_;
-    std::vector<DelayedCall> delayedCalls_;
-    std::vector<RunningRoutine> routines_;
+    std::vector<std::unique_ptr<Node>> buried_;
+    std::vector<FrameFeeder*> feeders_;
     std::vector<Touch> touches_;
     std::vector<Touch> nextTouches_;
-    std::vector<PointerEvent> events_;
-    std::unordered_map<int, ObjectId> pressed_;
-    std::function<void(const Node&)> pressListener_;  // pointer -> button node that took the press
+    Scheduler scheduler_;
+    InputRouter input_{*this};
 };
 
 // Every node in scene order (depth first, children in order), the root first.
 std::vector<Node*> SceneOrder(Node& top);
+// `top` and the nodes below it that are active themselves all the way down from `top`, in scene
+// order. `top` is included whatever its own flag: a node being hidden has just cleared it.
+std::vector<Node*> ActiveSubtree(Node& top);
 
 // A button handler bound to a component by id: it does nothing once the component is gone.
 template <class T, class F>

@@ -22,7 +22,10 @@ public:
     void PointerUp(int number);
 
     float heldFor() const { return timeCount; }
-    bool WantsFrames() const override { return pointerClick; }
+    // A held press is timed frame by frame.
+    FrameDue NextFrameDue() const override {
+        return pointerClick ? FrameDue::Now() : FrameDue::Never();
+    }
 
 private:
     void OnEnable() override;

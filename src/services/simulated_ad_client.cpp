@@ -44,6 +44,16 @@ SimulatedAdClient::~SimulatedAdClient() = default;
 
 void SimulatedAdClient::Attach(Scene& scene) {
     scene_ = &scene;
+    scene.AddFeeder(*this);
+}
+
+FrameDue SimulatedAdClient::NextFrameDue() const {
+    FrameDue due = FrameDue::Never();
+    for (const Queued& queued : queue_) {
+        due =
+            due.Or(queued.due <= Now() + kClockSlack ? FrameDue::Now() : FrameDue::At(queued.due));
+    }
+    return due;
 }
 
 double SimulatedAdClient::Now() const {

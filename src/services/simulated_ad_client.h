@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "scene/ad_client.h"
+#include "scene/scene.h"
 #include "services/random.h"
 
 namespace snapsum {
@@ -25,13 +26,14 @@ struct SimulatedAdSettings {
     std::uint64_t seed = 1;
 };
 
-class SimulatedAdClient final : public AdClient {
+class SimulatedAdClient final : public AdClient, public FrameFeeder {
 public:
     enum class State : std::uint8_t { none, loading, loaded, failed, shown };
 
     SimulatedAdClient(Diagnostics& diagnostics, SimulatedAdSettings settings);
     ~SimulatedAdClient() override;
-    // The scene the ads are drawn in; the client makes its nodes at the end of the root.
+    // The scene the ads are drawn in: the client makes its nodes at the end of the root, and the
+    // scene's frame loop hands its answers over before every frame.
     void Attach(Scene& scene);
 
     void SetiOSAppPauseOnBackground(bool pause) override;
@@ -44,12 +46,14 @@ public:
     void Show(AdHandle ad) override;
     void Hide(AdHandle ad) override;
     void Destroy(AdHandle ad) override;
-    bool CoversScreen() const override;
-    bool HasPendingWork() const override { return !queue_.empty(); }
+    // True while a shown interstitial covers the screen.
+    bool CoversScreen() const;
 
-    // Hands the events that are due over to their handlers: called on the frame loop, before
-    // each frame.
+    // Hands the events that are due over to their handlers: the frame loop calls it before each
+    // frame (BeforeFrame); NextFrameDue is the time of the earliest answer still to come.
     void Pump();
+    void BeforeFrame() override { Pump(); }
+    FrameDue NextFrameDue() const override;
 
     // For tests and the scripted-play state.
     const std::vector<AdRequest>& requests() const { return requests_; }

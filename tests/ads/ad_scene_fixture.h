@@ -83,8 +83,6 @@ public:
     }
     void Hide(AdHandle ad) override { Call("Hide(" + std::to_string(ad) + ")"); }
     void Destroy(AdHandle ad) override { Call("Destroy(" + std::to_string(ad) + ")"); }
-    bool CoversScreen() const override { return false; }
-    bool HasPendingWork() const override { return false; }
 
     // Delivers one event of `ad` to the handlers it was subscribed with.
     void Fire(AdHandle ad, AdEvent event, std::string_view message = {}) {

@@ -197,9 +197,12 @@ TEST_F(AdsMngTest, TheCoolDownCountsFrameTimeOnly) {
     ads.loaded = {kInterstitial};
     manager.Show_Interstitial();
     EXPECT_EQ(Take(), Lines{"Show(2)"});
+    Node& cover = scene.root().AddChild("Cover");
+    scene.SetModal(&cover);
     for (int i = 0; i < 100; ++i) {
-        scene.PausedFrame();
+        runner.Frame();
     }
+    scene.SetModal(nullptr);
     EXPECT_EQ(manager.m_timeShowInter, 10.0f);
 
     runner.Wait(9.9);

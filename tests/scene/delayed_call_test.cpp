@@ -106,7 +106,7 @@ TEST_F(DelayedCallTest, RunsForAHiddenComponentButNotForADestroyedOne) {
     Take();
     Frames(20);
     EXPECT_THAT(Take(), ElementsAre("shy.Later"));
-    EXPECT_FALSE(scene.HasPendingWork());
+    EXPECT_EQ(scene.NextFrameDue(), FrameDue::Never());
 }
 
 TEST_F(DelayedCallTest, OnlyFrameTimeBringsACallDue) {
@@ -115,11 +115,9 @@ TEST_F(DelayedCallTest, OnlyFrameTimeBringsACallDue) {
     scene.Launch();
     p.Invoke("Later", 0.1f);
     Take();
-    for (int i = 0; i < 100; ++i) {
-        scene.PausedFrame();
-    }
+    PausedFrames(100);
     EXPECT_THAT(Take(), IsEmpty());
-    EXPECT_TRUE(scene.HasPendingWork());
+    EXPECT_EQ(scene.NextFrameDue(), FrameDue::At(0.1f));
     Frames(6);
     EXPECT_THAT(Take(), ElementsAre("p.Later"));
 }
@@ -130,7 +128,7 @@ TEST_F(DelayedCallTest, AnUnpublishedNameIsReported) {
     p.Invoke("ShowNewQuestion", 0.65f);
     ASSERT_EQ(diagnostics.lines.size(), 1u);
     EXPECT_THAT(diagnostics.lines[0], HasSubstr("ShowNewQuestion"));
-    EXPECT_FALSE(scene.HasPendingWork());
+    EXPECT_EQ(scene.NextFrameDue(), FrameDue::Never());
     EXPECT_FALSE(p.CallPublished("Nope"));
     EXPECT_EQ(diagnostics.lines.size(), 2u);
 }

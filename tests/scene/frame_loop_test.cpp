@@ -60,7 +60,7 @@ TEST_F(FrameLoopTest, ElapsedTimeIsClampedAndAPausedFrameLetsNoTimePass) {
     EXPECT_FLOAT_EQ(p.lastDt, 1.0f / 3.0f);
     EXPECT_EQ(scene.fixedStepsLastFrame(), 8);
 
-    scene.PausedFrame();
+    PausedFrames(1);
     EXPECT_DOUBLE_EQ(scene.clock(), 1.0 / 3.0);
     EXPECT_EQ(scene.fixedStepsLastFrame(), 0);
 
@@ -195,8 +195,20 @@ INSTANTIATE_TEST_SUITE_P(
 // Touch keeps the finger moving until a fixed-rate step has seen it, then lifts it; paused
 // frames run no fixed-rate step, so they do not count.
 TEST_F(FrameLoopTest, RunnerTouchHoldsTheFingerUntilAFixedStepSawIt) {
-    int pausedTurns = 0;
-    HeadlessRunner paused(scene, {}, [&pausedTurns] { return pausedTurns-- > 0; });
+    // Lifts a modal node after a number of frames, as a closed interstitial does.
+    struct Lift final : FrameFeeder {
+        Scene* scene = nullptr;
+        int pausedTurns = 0;
+        void BeforeFrame() override {
+            if (pausedTurns-- == 0) {
+                scene->SetModal(nullptr);
+            }
+        }
+        FrameDue NextFrameDue() const override { return FrameDue::Never(); }
+    } lift;
+    lift.scene = &scene;
+    scene.AddFeeder(lift);
+    Node& cover = scene.root().AddChild("Cover");
     AddProbe(scene.root().AddChild("N"), "p", Hooks{.fixedUpdate = [this](Probe& self) {
                  for (const Touch& touch : scene.touches()) {
                      self.Record(touch.phase == TouchPhase::moved ? "moved" : "other");
@@ -205,8 +217,9 @@ TEST_F(FrameLoopTest, RunnerTouchHoldsTheFingerUntilAFixedStepSawIt) {
     scene.Frame(1.0 / 25.0);  // a frame with fixed-rate steps, before the pause
     Take();
 
-    pausedTurns = 3;
-    paused.Touch(700.0f, -120.0f);
+    lift.pausedTurns = 3;
+    scene.SetModal(&cover);
+    runner.Touch(700.0f, -120.0f);
     EXPECT_THAT(Take(), ElementsAre("p.moved"));
     EXPECT_EQ(scene.frameCount(), 3u) << "one frame before, two until a fixed step";
     EXPECT_FALSE(scene.touches().empty());

@@ -45,7 +45,7 @@ TEST_F(RoutineTest, BeginsAtOnceAndResumesOncePerFrameFromTheNextFrame) {
     Frames(3);
     EXPECT_THAT(Take(), ElementsAre("p.Update 1", "r1.Resume", "r2.Begin", "p.Update 2",
                                     "r1.Resume", "p.Update 3", "r2.Resume", "p.Update 4"));
-    EXPECT_FALSE(scene.HasPendingWork());
+    EXPECT_EQ(scene.NextFrameDue(), FrameDue::Never());
 }
 
 TEST_F(RoutineTest, CanStartInAwakeButNotOnAnInactiveNode) {
@@ -63,7 +63,7 @@ TEST_F(RoutineTest, CanStartInAwakeButNotOnAnInactiveNode) {
     node.GetComponent<Probe>()->StartRoutine(std::make_unique<ProbeRoutine>(events, "late"));
     EXPECT_THAT(Take(), IsEmpty());
     EXPECT_EQ(diagnostics.lines.size(), 1u);
-    EXPECT_FALSE(scene.HasPendingWork());
+    EXPECT_EQ(scene.NextFrameDue(), FrameDue::Never());
 }
 
 // How a running routine's owner stops it; each is tried from another component's Update and from

@@ -141,7 +141,7 @@ TEST_F(LifecycleTest, AComponentHiddenBeforeItsFirstFrameStartsWhenShownAgain) {
     EXPECT_THAT(Take(), ElementsAre("h.Awake", "h.OnEnable", "h.OnDisable"));
     Frames(1);
     EXPECT_THAT(Take(), IsEmpty());
-    EXPECT_FALSE(scene.HasPendingWork()) << "a hidden component that has not started yet";
+    EXPECT_EQ(scene.NextFrameDue(), FrameDue::Never()) << "a hidden component not started yet";
     hidden.SetActive(true);
     EXPECT_THAT(Take(), ElementsAre("h.OnEnable"));
     Frames(1);

@@ -35,8 +35,7 @@ protected:
             : client(test.diagnostics, settings),
               scene(Services{test.store, test.audio, test.urls, test.log, test.diagnostics,
                              test.random, client}),
-              runner(
-                  scene, [this] { client.Pump(); }, [this] { return client.CoversScreen(); }) {
+              runner(scene) {
             client.Attach(scene);
             scene.Launch();
         }

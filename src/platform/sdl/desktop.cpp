@@ -12,7 +12,6 @@
 #include "platform/sdl/font_locator.h"
 #include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/sdl_painter.h"
-#include "scene/ad_client.h"
 #include "scene/input_mapper.h"
 #include "scene/letterbox.h"
 
@@ -333,29 +332,20 @@ bool Desktop::Busy() const {
     if (!visible_) {
         return false;
     }
-    const AdClient& ads = scene_.services().ads;
-    // Under a full-screen ad no scene time passes, so what the scene has pending must wait.
-    const bool sceneMoves = !ads.CoversScreen() && scene_.HasPendingWork();
-    return dirty_ || scene_.revision() != drawnRevision_ || sceneMoves || ads.HasPendingWork() ||
-           input_.HasPendingWork() || (hooks_.busy && hooks_.busy());
+    // The scene says when it needs frames (none for what cannot come due under a shown ad).
+    const bool sceneMoves = !scene_.NextFrameDue().never();
+    return dirty_ || scene_.revision() != drawnRevision_ || sceneMoves || input_.HasPendingWork() ||
+           (hooks_.busy && hooks_.busy());
 }
 
 void Desktop::RunFrame(double dt) {
-    if (hooks_.beforeFrame) {
-        hooks_.beforeFrame();
-    }
     FrameInput input = input_.TakeFrame();
     scene_.SetTouches(std::move(input.touches));
     for (PointerEvent& event : input.events) {
         scene_.QueuePointer(std::move(event));
     }
-    if (scene_.services().ads.CoversScreen()) {
-        scene_.PausedFrame();
-        input_.FrameRan(0);
-    } else {
-        scene_.Frame(dt);
-        input_.FrameRan(scene_.fixedStepsLastFrame());
-    }
+    scene_.Frame(dt);
+    input_.FrameRan(scene_.fixedStepsLastFrame());
     ++frames_;
     if (hooks_.afterFrame) {
         hooks_.afterFrame();

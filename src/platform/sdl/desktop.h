@@ -24,9 +24,8 @@ struct DesktopOptions {
 struct DesktopHooks {
     PictureLibrary pictures;
     KeyTargets keys;
-    std::function<void()> beforeFrame;  // ahead of every frame (the ad client hands over events)
-    std::function<void()> afterFrame;   // after every frame ran, before it is drawn
-    std::function<bool()> busy;         // more work that keeps frames running (a sound playing)
+    std::function<void()> afterFrame;  // after every frame ran, before it is drawn
+    std::function<bool()> busy;        // more work that keeps frames running (a sound playing)
 };
 
 // Keys: 1-4 the answers, Left and Right swipe the level pages, Enter and Space go forward,
