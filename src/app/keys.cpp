@@ -29,4 +29,13 @@ std::vector<std::string> KeyPaths(KeyCommand command) {
     return {};
 }
 
+bool AtHome(const Scene& scene) {
+    const Node* start = scene.Find(paths::kStart);
+    return start != nullptr && start->activeInHierarchy() && !scene.Covered();
+}
+
+void ShowKeyHints(Scene& /*scene*/) {
+    // The hints' nodes come with the answer buttons' look.
+}
+
 }  // namespace snapsum

@@ -12,4 +12,10 @@ namespace snapsum {
 // press and is in view (KeyTarget).
 std::vector<std::string> KeyPaths(KeyCommand command);
 
+// Whether "back" leaves the game: the start screen is up and no ad covers it.
+bool AtHome(const Scene& scene);
+
+// Shows on each answer button the key that presses it, once a keyboard is in use.
+void ShowKeyHints(Scene& scene);
+
 }  // namespace snapsum
