@@ -34,8 +34,12 @@ bool AtHome(const Scene& scene) {
     return start != nullptr && start->activeInHierarchy() && !scene.Covered();
 }
 
-void ShowKeyHints(Scene& /*scene*/) {
-    // The hints' nodes come with the answer buttons' look.
+void ShowKeyHints(Scene& scene) {
+    for (int i = 0; i < 4; ++i) {
+        if (Node* hint = scene.Find(paths::AnswerKey(i))) {
+            hint->SetActive(true);
+        }
+    }
 }
 
 }  // namespace snapsum

@@ -1,5 +1,7 @@
 // The game's colours, pictures and type sizes: a clean flat look that reads on the white day
-// background and on the dark night one alike, because everything sits on its own card.
+// background and on the dark night one alike. What sits straight on the background has a colour
+// of at least 3:1 against both (its luminance between 0.16 and 0.30) or an outline that has;
+// text is at least 4.5:1 against what it is drawn on (3:1 when large). A test checks it all.
 #pragma once
 
 #include "scene/geometry.h"
@@ -16,17 +18,28 @@ inline constexpr Colour kIndicatorOther = LevelCanvasScript::kOther;
 inline constexpr Colour kCard = Colour::Bytes(241, 244, 250);
 inline constexpr Colour kInk = Colour::Bytes(45, 52, 68);
 inline constexpr Colour kMutedInk = Colour::Bytes(120, 130, 150);
-inline constexpr Colour kTitle = Colour::Bytes(140, 158, 197);
+inline constexpr Colour kTitle = Colour::Bytes(92, 124, 250);
 inline constexpr Colour kWhite = Colour::Bytes(255, 255, 255);
 inline constexpr Colour kAnswer = Colour::Bytes(92, 124, 250);
-inline constexpr Colour kGo = Colour::Bytes(46, 196, 130);
-inline constexpr Colour kEasy = Colour::Bytes(46, 196, 130);
-inline constexpr Colour kMedium = Colour::Bytes(255, 159, 67);
-inline constexpr Colour kHard = Colour::Bytes(238, 82, 83);
+inline constexpr Colour kGo = Colour::Bytes(24, 140, 86);
+inline constexpr Colour kEasy = Colour::Bytes(24, 140, 86);
+inline constexpr Colour kMedium = Colour::Bytes(200, 90, 10);
+inline constexpr Colour kHard = Colour::Bytes(220, 60, 60);
 inline constexpr Colour kRound = Colour::Bytes(92, 124, 250);
-inline constexpr Colour kOperator = Colour::Bytes(255, 159, 67);
-inline constexpr Colour kTimerFill = Colour::Bytes(255, 183, 77);
+inline constexpr Colour kOperator = Colour::Bytes(214, 96, 0);
+inline constexpr Colour kTimerFill = Colour::Bytes(60, 90, 200);
 inline constexpr Colour kTimerTrack = Colour::Bytes(222, 228, 238);
+// The countdown's last second and a half.
+inline constexpr Colour kTimerWarning = Colour::Bytes(200, 40, 40);
+inline constexpr float kTimerWarningSeconds = 1.5f;
+// Around cards and the page indicators, which would not stand out from the background alone.
+inline constexpr Colour kOutline = Colour::Bytes(120, 130, 150);
+inline constexpr float kOutlineWidth = 6.0f;
+// How an answer played out: the button pressed, and the right one.
+inline constexpr Colour kMarkRight = Colour::Bytes(22, 140, 70);
+inline constexpr Colour kMarkWrong = Colour::Bytes(220, 60, 60);
+inline constexpr Colour kTimeUp = Colour::Bytes(200, 40, 40);
+inline constexpr Colour kNewBest = kGo;
 
 // Picture ids; the desktop front end draws each as vector shapes.
 inline constexpr const char* kPlus = "op_plus";

@@ -51,6 +51,7 @@ inline constexpr std::string_view kPlay = "Play";
 inline constexpr std::string_view kTimeAndScore = "Play/TimeAndScore";
 inline constexpr std::string_view kScore = "Play/TimeAndScore/Score";
 inline constexpr std::string_view kTimer = "Play/TimeAndScore/Timer";
+inline constexpr std::string_view kTimeUp = "Play/TimeAndScore/TimeUp";
 inline constexpr std::string_view kQuestionCard = "Play/QuestionCard";
 inline constexpr std::string_view kQuestion = "Play/Question";
 inline constexpr std::string_view kAnswers = "Play/Answers";
@@ -64,12 +65,18 @@ inline std::string Answer(int i) {
 inline std::string AnswerLabel(int i) {
     return Answer(i) + "/Label";
 }
+// The key that presses answer button i, shown once a keyboard is in use.
+inline std::string AnswerKey(int i) {
+    return Answer(i) + "/Key";
+}
 
 inline constexpr std::string_view kEnd = "End";
 inline constexpr std::string_view kEndTitle = "End/Title";
 inline constexpr std::string_view kEndCard = "End/Card";
 inline constexpr std::string_view kEndScore = "End/Card/Score";
 inline constexpr std::string_view kEndBest = "End/Card/Best";
+inline constexpr std::string_view kEndQuestion = "End/Card/Question";
+inline constexpr std::string_view kEndNewBest = "End/Card/NewBest";
 inline constexpr std::string_view kHomeButton = "End/HomeButton";
 inline constexpr std::string_view kPlayAgainButton = "End/PlayButton";
 

@@ -92,9 +92,14 @@ void Minus(Painter& painter, Colour ink) {
     Stroke(painter, {{0.14f, 0.5f}, {0.86f, 0.5f}}, kOperatorStroke, ink);
 }
 
+// The cross is drawn a little larger than its box would suggest: a cross of the plus's box reads
+// smaller than the plus.
 void Times(Painter& painter, Colour ink) {
-    Stroke(painter, {{0.22f, 0.22f}, {0.78f, 0.78f}}, kOperatorStroke, ink);
-    Stroke(painter, {{0.78f, 0.22f}, {0.22f, 0.78f}}, kOperatorStroke, ink);
+    constexpr float kReach = 0.29f;
+    Stroke(painter, {{0.5f - kReach, 0.5f - kReach}, {0.5f + kReach, 0.5f + kReach}},
+           kOperatorStroke, ink);
+    Stroke(painter, {{0.5f + kReach, 0.5f - kReach}, {0.5f - kReach, 0.5f + kReach}},
+           kOperatorStroke, ink);
 }
 
 void Divide(Painter& painter, Colour ink) {
@@ -226,8 +231,9 @@ struct Picture {
 };
 
 constexpr std::array kPictures{
+    // The four operators at one size.
     Picture{look::kPlus, 0.5f, Plus},         Picture{look::kMinus, 0.5f, Minus},
-    Picture{look::kTimes, 0.46f, Times},      Picture{look::kDivide, 0.5f, Divide},
+    Picture{look::kTimes, 0.5f, Times},       Picture{look::kDivide, 0.5f, Divide},
     Picture{look::kPlay, 0.46f, Play},        Picture{look::kSun, 0.52f, Sun},
     Picture{look::kMoon, 0.46f, Moon},        Picture{look::kSoundOn, 0.5f, SoundOn},
     Picture{look::kSoundOff, 0.5f, SoundOff}, Picture{look::kRate, 0.52f, Star},

@@ -4,7 +4,9 @@
 
 #include "ads/ads_mng.h"
 #include "ads/show_ads_if_load_complete.h"
+#include "app/answer_feedback.h"
 #include "app/build_settings.h"
+#include "app/end_details.h"
 #include "app/fade_out_at_start.h"
 #include "app/look.h"
 #include "app/node_paths.h"
@@ -50,6 +52,15 @@ Text& AddLabel(Node& parent, std::string_view name, const Place& place, std::str
 Image& AddCard(Node& node, Colour colour, float radius, std::string picture = {}) {
     Image& image = node.AddImage(std::move(picture), colour);
     image.cornerRadius = radius;
+    return image;
+}
+
+// The pale card that texts sit on, outlined so that it stands out from the white day
+// background as well as from the night one.
+Image& AddOutlinedCard(Node& node, float radius) {
+    Image& image = AddCard(node, look::kCard, radius);
+    image.outline = look::kOutline;
+    image.outlineWidth = look::kOutlineWidth;
     return image;
 }
 
@@ -106,7 +117,7 @@ Node& BuildStart(Node& root, UIMng& ui, Image& background) {
 
     Node& best =
         Add(panel, Leaf(paths::kBestScoreButton), {{0.5f, 0.5f}, {0.0f, 300.0f}, {640.0f, 140.0f}});
-    AddCard(best, look::kCard, 70.0f);
+    AddOutlinedCard(best, 70.0f);
     best.AddButton().onClick =
         BindTo(screen, [](StartCanvasScript& s) { s.Click_Button_BestScore(); });
     ui.m_bestScoreText =
@@ -142,15 +153,20 @@ Node& BuildLevelSelect(Node& root) {
         const char* hint;
         Colour colour;
     };
-    const PageLook pages[] = {{"Easy", "two or three numbers\n+  and  -", look::kEasy},
-                              {"Medium", "up to four numbers\n+  -  and  x", look::kMedium},
-                              {"Hard", "up to five numbers\n+  -  x  and  /", look::kHard}};
+    // The signs are the play screen's: + − × ÷.
+    const PageLook pages[] = {
+        {"Easy", "two or three numbers\n+  and  \xE2\x88\x92", look::kEasy},
+        {"Medium", "up to four numbers\n+  \xE2\x88\x92  and  \xC3\x97", look::kMedium},
+        {"Hard", "up to five numbers\n+  \xE2\x88\x92  \xC3\x97  and  \xC3\xB7", look::kHard}};
     Node& indicators =
         Add(panel, Leaf(paths::kIndicators), {{0.5f, 1.0f}, {0.0f, -330.0f}, {300.0f, 60.0f}});
     for (int i = 0; i < 3; ++i) {
         Node& dot = Add(indicators, Leaf(paths::Indicator(i)),
                         {{0.5f, 0.5f}, {static_cast<float>(i - 1) * 100.0f, 0.0f}, {44.0f, 44.0f}});
-        AddCard(dot, i == 0 ? look::kIndicatorInView : look::kIndicatorOther, 22.0f);
+        // The indicators' colours are fixed; a ring lets both stand out from either background.
+        Image& image = AddCard(dot, i == 0 ? look::kIndicatorInView : look::kIndicatorOther, 22.0f);
+        image.outline = look::kOutline;
+        image.outlineWidth = look::kOutlineWidth;
     }
     auto& screen = panel.AddComponent<LevelCanvasScript>(strip, indicators);
     panel.animator()->SetEndOfOut(screen, "EventWhenChooseLevelPlay");
@@ -162,11 +178,16 @@ Node& BuildLevelSelect(Node& root) {
                           {kCanvasWidth, 1000.0f},
                           {0.0f, 0.5f}});
         Node& card = Add(page, Leaf(paths::PageCard(i)), {{0.5f, 0.5f}, {}, {820.0f, 940.0f}});
-        AddCard(card, look::kCard, 60.0f);
+        AddOutlinedCard(card, 60.0f);
         AddLabel(card, "Name", {{0.5f, 0.0f}, {0.0f, 170.0f}, {760.0f, 160.0f}}, pages[i].name,
                  120.0f, pages[i].colour, true);
         AddLabel(card, "Hint", {{0.5f, 0.0f}, {0.0f, 400.0f}, {760.0f, 200.0f}}, pages[i].hint,
                  54.0f, look::kMutedInk);
+        if (i == 2) {
+            // How division works here, before a player meets 9 + 0 ÷ 0 ÷ 3 − 5 = 4.
+            AddLabel(card, "Rule", {{0.5f, 0.0f}, {0.0f, 530.0f}, {760.0f, 70.0f}},
+                     "\xC3\xB7 keeps the whole part; \xC3\xB7 0 gives 0", 40.0f, look::kInk);
+        }
         Node& button = Add(card, Leaf(paths::LevelButton(i)),
                            {{0.5f, 1.0f}, {0.0f, -190.0f}, {520.0f, 200.0f}});
         AddCard(button, pages[i].colour, 100.0f);
@@ -175,6 +196,7 @@ Node& BuildLevelSelect(Node& root) {
         Button& press = button.AddButton();
         press.onPointerDown = BindTo(timer, [](ButtonCustomer& b) { b.PointerDown(); });
         press.onPointerUp = BindTo(timer, [i](ButtonCustomer& b) { b.PointerUp(i + 1); });
+        press.onPointerCancel = BindTo(timer, [](ButtonCustomer& b) { b.PointerCancel(); });
         AddLabel(button, "Label", {{0.5f, 0.5f}, {}, {500.0f, 180.0f}}, "Play", 80.0f, look::kWhite,
                  true);
     }
@@ -185,11 +207,13 @@ Node& BuildLevelSelect(Node& root) {
     return panel;
 }
 
-// Slots of a layout alternate number, operator, number ... across the question area.
+// Slots of a layout alternate number, operator, number ... across the question area, keeping a
+// margin from the card's edges however many numbers there are.
 void BuildLayout(Node& question, int index) {
+    constexpr float kInnerWidth = 880.0f;
     const int operands = index + 2;
     const int items = 2 * operands - 1;
-    const float pitch = std::min(230.0f, 1000.0f / static_cast<float>(items));
+    const float pitch = std::min(230.0f, kInnerWidth / static_cast<float>(items));
     const float fontSize = std::min(150.0f, pitch * 1.05f);
     const auto slotX = [&](int item) {
         return (static_cast<float>(item) - static_cast<float>(items - 1) * 0.5f) * pitch;
@@ -220,8 +244,12 @@ Node& BuildPlay(Node& root, UIMng& ui) {
 
     Node& timeAndScore = Add(panel, Leaf(paths::kTimeAndScore),
                              {{0.5f, 0.0f}, {0.0f, 100.0f}, {900.0f, 300.0f}, {0.5f, 0.0f}});
-    timeAndScore.AddAnimator(AnimationLook::slideDown, kPanelSlideSeconds).Rest(false);
-    AddCard(timeAndScore, look::kCard, 50.0f);
+    // Its play-out holds a moment, so that "Time!" can be read.
+    Animator& slide = timeAndScore.AddAnimator(AnimationLook::slideDown, kPanelSlideSeconds);
+    slide.outSeconds = kPanelOutSeconds;
+    slide.holdShare = 0.5f;
+    slide.Rest(false);
+    AddOutlinedCard(timeAndScore, 50.0f);
     ui.m_textScoreOfPlayScene =
         &AddLabel(timeAndScore, Leaf(paths::kScore),
                   {{0.5f, 0.0f}, {0.0f, 40.0f}, {800.0f, 160.0f}, {0.5f, 0.0f}}, "0", 130.0f,
@@ -232,11 +260,17 @@ Node& BuildPlay(Node& root, UIMng& ui) {
     timer.fill = look::kTimerFill;
     timer.track = look::kTimerTrack;
     ui.m_SliderTime = &timer;
+    // Said as the panel plays out after the time ran out.
+    AddLabel(timeAndScore, Leaf(paths::kTimeUp),
+             {{1.0f, 0.0f}, {-50.0f, 40.0f}, {260.0f, 160.0f}, {1.0f, 0.0f}}, "Time!", 84.0f,
+             look::kTimeUp, true)
+        .owner()
+        .SetActive(false);
 
     // The question sits on a card of its own, so its numbers read on either background.
-    AddCard(
+    AddOutlinedCard(
         Add(panel, Leaf(paths::kQuestionCard), {{0.5f, 0.0f}, {0.0f, 720.0f}, {1000.0f, 360.0f}}),
-        look::kCard, 56.0f);
+        56.0f);
     Node& question =
         Add(panel, Leaf(paths::kQuestion), {{0.5f, 0.0f}, {0.0f, 720.0f}, {1000.0f, 300.0f}});
     for (int i = 0; i < 4; ++i) {
@@ -250,18 +284,36 @@ Node& BuildPlay(Node& root, UIMng& ui) {
     play.m_sprite_PhepTru = look::kMinus;
     play.m_sprite_PhepNhan = look::kTimes;
     play.m_sprite_PhepChia = look::kDivide;
+    Node& timeUp = *timeAndScore.Find(Leaf(paths::kTimeUp));
+    auto& feedback = panel.AddComponent<AnswerFeedback>(answers, timeAndScore, timeUp, timer);
     for (int i = 0; i < 4; ++i) {
         const float x = (i % 2 == 0) ? -245.0f : 245.0f;
         const float y = (i < 2) ? -150.0f : 150.0f;
         Node& button =
             Add(answers, Leaf(paths::Answer(i)), {{0.5f, 0.5f}, {x, y}, {450.0f, 270.0f}});
         AddCard(button, look::kAnswer, 48.0f);
-        button.AddAnimator(AnimationLook::pop, kPopSeconds).Rest(false);
-        // Button i answers with the text of its own index, never the number it shows.
-        button.AddButton().onClick = BindTo(
+        // The play-out is long enough to read the marks the feedback puts on the buttons.
+        Animator& animator = button.AddAnimator(AnimationLook::pop, kPopSeconds);
+        animator.outSeconds = kAnswerOutSeconds;
+        animator.holdShare = 0.5f;
+        animator.Rest(false);
+        animator.SetEndOfOut(feedback, "ClearMarks");
+        // Button i answers with the text of its own index, never the number it shows; the view
+        // marks it first.
+        const auto answer = BindTo(
             play, [i](QuestionAndAnswerScript& script) { script.Click_Answer(std::to_string(i)); });
+        button.AddButton().onClick =
+            [mark = BindTo(feedback, [i](AnswerFeedback& f) { f.Answered(i); }), answer] {
+                mark();
+                answer();
+            };
         AddLabel(button, Leaf(paths::AnswerLabel(i)), {{0.5f, 0.5f}, {}, {430.0f, 250.0f}}, "",
                  120.0f, look::kWhite, true);
+        AddLabel(button, Leaf(paths::AnswerKey(i)),
+                 {{0.0f, 0.0f}, {28.0f, 18.0f}, {80.0f, 80.0f}, {0.0f, 0.0f}},
+                 std::to_string(i + 1), 50.0f, look::kWhite, true)
+            .owner()
+            .SetActive(false);
     }
     return panel;
 }
@@ -271,19 +323,29 @@ Node& BuildEnd(Node& root) {
     AddLabel(panel, Leaf(paths::kEndTitle), {{0.5f, 0.0f}, {0.0f, 360.0f}, {1000.0f, 180.0f}},
              "Game over", 130.0f, look::kTitle, true);
     Node& card =
-        Add(panel, Leaf(paths::kEndCard), {{0.5f, 0.5f}, {0.0f, -80.0f}, {820.0f, 640.0f}});
-    AddCard(card, look::kCard, 60.0f);
-    AddLabel(card, "ScoreCaption", {{0.5f, 0.0f}, {0.0f, 90.0f}, {700.0f, 80.0f}}, "Score", 56.0f,
+        Add(panel, Leaf(paths::kEndCard), {{0.5f, 0.5f}, {0.0f, -60.0f}, {860.0f, 820.0f}});
+    AddOutlinedCard(card, 60.0f);
+    // The question that ended the game, with its value.
+    Text& question =
+        AddLabel(card, Leaf(paths::kEndQuestion), {{0.5f, 0.0f}, {0.0f, 90.0f}, {780.0f, 110.0f}},
+                 "", 72.0f, look::kInk, true);
+    AddLabel(card, "ScoreCaption", {{0.5f, 0.0f}, {0.0f, 200.0f}, {700.0f, 80.0f}}, "Score", 56.0f,
              look::kMutedInk);
     Text& score =
-        AddLabel(card, Leaf(paths::kEndScore), {{0.5f, 0.0f}, {0.0f, 210.0f}, {700.0f, 180.0f}},
-                 "0", 170.0f, look::kInk, true);
-    AddLabel(card, "BestCaption", {{0.5f, 0.0f}, {0.0f, 390.0f}, {700.0f, 80.0f}}, "Best", 56.0f,
+        AddLabel(card, Leaf(paths::kEndScore), {{0.5f, 0.0f}, {0.0f, 320.0f}, {700.0f, 170.0f}},
+                 "0", 160.0f, look::kInk, true);
+    AddLabel(card, "BestCaption", {{0.5f, 0.0f}, {0.0f, 480.0f}, {700.0f, 80.0f}}, "Best", 56.0f,
              look::kMutedInk);
     Text& best =
-        AddLabel(card, Leaf(paths::kEndBest), {{0.5f, 0.0f}, {0.0f, 500.0f}, {700.0f, 130.0f}}, "0",
+        AddLabel(card, Leaf(paths::kEndBest), {{0.5f, 0.0f}, {0.0f, 590.0f}, {700.0f, 130.0f}}, "0",
                  110.0f, look::kInk, true);
+    Node& newBest =
+        AddLabel(card, Leaf(paths::kEndNewBest), {{0.5f, 0.0f}, {0.0f, 715.0f}, {700.0f, 90.0f}},
+                 "New best!", 64.0f, look::kNewBest, true)
+            .owner();
+    newBest.SetActive(false);
     auto& end = panel.AddComponent<EndCanvasScript>(score, best);
+    panel.AddComponent<EndDetails>(question, newBest);
     panel.animator()->SetEndOfOut(end, "EndCanvasEvent");
 
     Node& home = AddRoundButton(panel, Leaf(paths::kHomeButton), {0.5f, 0.5f}, {-190.0f, 480.0f},
@@ -309,8 +371,6 @@ void BuildAds(Node& root) {
     AddCard(badge, look::kRound, 360.0f);
     badge.AddAnimator(AnimationLook::fade, kIntroFadeSeconds);
     badge.AddComponent<FadeOutAtStart>();
-    AddLabel(badge, "Title", {{0.5f, 0.5f}, {}, {700.0f, 200.0f}}, "Snapsum", 130.0f, look::kWhite,
-             true);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@ namespace snapsum {
 // Lengths of the scene's "On" animations, in seconds (documented with the paths).
 inline constexpr float kPanelFadeSeconds = 0.25f;
 inline constexpr float kPopSeconds = 0.2f;
+inline constexpr float kAnswerOutSeconds = 0.4f;
 inline constexpr float kPanelSlideSeconds = 0.25f;
+inline constexpr float kPanelOutSeconds = 0.45f;
 inline constexpr float kIntroFadeSeconds = 0.6f;
 
 // Fills an empty, not yet launched scene. Launch it afterwards (Scene::Launch).

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/ads_mng.h"
+#include "app/answer_feedback.h"
 #include "app/game_session.h"
 #include "app/node_paths.h"
 #include "engine/question.h"
@@ -48,6 +49,12 @@ Json NodeJson(const Node& node) {
     if (node.image() != nullptr) {
         entry["picture"] = node.image()->picture();
         entry["colour"] = ColourJson(node.image()->colour());
+        if (node.image()->outline.a > 0.0f) {
+            entry["outline"] = ColourJson(node.image()->outline);
+        }
+    }
+    if (node.button() != nullptr) {
+        entry["held"] = node.button()->held();
     }
     if (node.slider() != nullptr) {
         entry["value"] = FloatJson(node.slider()->value());
@@ -132,6 +139,24 @@ Json LevelSelectJson(const Scene& scene) {
     return level;
 }
 
+// What the play screen shows of the last answer.
+Json FeedbackJson(const Scene& scene) {
+    const Node* play = scene.Find(paths::kPlay);
+    const AnswerFeedback* feedback =
+        play != nullptr ? play->GetComponent<AnswerFeedback>() : nullptr;
+    Json marks = Json::array();
+    for (int i = 0; i < 4; ++i) {
+        const auto mark = feedback != nullptr ? feedback->marks()[static_cast<std::size_t>(i)]
+                                              : AnswerFeedback::Mark::none;
+        marks.push_back(mark == AnswerFeedback::Mark::right   ? "right"
+                        : mark == AnswerFeedback::Mark::wrong ? "wrong"
+                                                              : "");
+    }
+    return {{"marks", marks},
+            {"timeUp", feedback != nullptr && feedback->timeUp()},
+            {"barWarning", feedback != nullptr && feedback->barWarns()}};
+}
+
 Json RequestJson(const AdRequest& request) {
     Json json;
     json["testDevices"] = request.testDevices;
@@ -200,6 +225,7 @@ Json StateJson(GameSession& session) {
         {"left", FloatJson(timer != nullptr ? timer->timeLeft() : 0.0f)},
         {"bar", FloatJson(ui != nullptr && ui->m_SliderTime != nullptr ? ui->m_SliderTime->value()
                                                                        : 1.0f)}};
+    state["feedback"] = FeedbackJson(scene);
     state["levelSelect"] = LevelSelectJson(scene);
     state["url"] = session.lastUrl();
     state["ads"] = AdsJson(session.ads());

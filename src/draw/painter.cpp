@@ -1,6 +1,7 @@
 #include "draw/painter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace snapsum {
 
@@ -46,6 +47,29 @@ void Painter::FillRoundedRect(Rect rect, float radius, Colour colour) {
     const float scale = transform().scale;
     const float limit = std::min(rect.size.x, rect.size.y) * 0.5f;
     PaintRoundedRect(transform().Apply(rect), std::clamp(radius, 0.0f, limit) * scale, c);
+}
+
+void Painter::StrokeRoundedRect(Rect rect, float radius, float thickness, Colour colour) {
+    if (rect.size.x <= 0.0f || rect.size.y <= 0.0f || thickness <= 0.0f) {
+        return;
+    }
+    const float r = std::clamp(radius, 0.0f, std::min(rect.size.x, rect.size.y) * 0.5f);
+    // Enough points on each corner that the curve is smooth at the size it is drawn.
+    const int steps = std::clamp(static_cast<int>(r * transform().scale * 0.25f), 1, 24);
+    constexpr float kQuarter = 1.5707963f;
+    const Vec2 corners[] = {{rect.max().x - r, rect.min.y + r},
+                            {rect.max().x - r, rect.max().y - r},
+                            {rect.min.x + r, rect.max().y - r},
+                            {rect.min.x + r, rect.min.y + r}};
+    std::vector<Vec2> points;
+    for (int corner = 0; corner < 4; ++corner) {
+        const float from = kQuarter * static_cast<float>(corner - 1);
+        for (int i = 0; i <= steps; ++i) {
+            const float angle = from + kQuarter * static_cast<float>(i) / static_cast<float>(steps);
+            points.push_back(corners[corner] + Vec2{std::cos(angle), std::sin(angle)} * r);
+        }
+    }
+    StrokePolyline(points, thickness, colour, LineCap::butt, true);
 }
 
 void Painter::FillCircle(Vec2 centre, float radius, Colour colour) {

@@ -36,6 +36,8 @@ public:
 
     void FillRect(Rect rect, Colour colour) { FillRoundedRect(rect, 0.0f, colour); }
     void FillRoundedRect(Rect rect, float radius, Colour colour);
+    // The outline of a rounded rectangle, `thickness` wide and centred on its edge.
+    void StrokeRoundedRect(Rect rect, float radius, float thickness, Colour colour);
     void FillCircle(Vec2 centre, float radius, Colour colour);
     void StrokeCircle(Vec2 centre, float radius, float thickness, Colour colour);
     void StrokeArc(Vec2 centre, float radius, float fromAngle, float toAngle, float thickness,

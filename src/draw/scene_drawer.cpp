@@ -6,10 +6,36 @@ namespace snapsum {
 
 namespace {
 
-void DrawImage(const Image& image, Rect box, Painter& painter, const PictureLibrary& pictures) {
-    painter.FillRoundedRect(box, image.cornerRadius, image.colour());
+// A held button is drawn pressed in: its fill darker.
+constexpr float kHeldShade = 0.82f;
+
+Colour Shaded(Colour colour, float shade) {
+    return {colour.r * shade, colour.g * shade, colour.b * shade, colour.a};
+}
+
+void DrawImage(const Image& image, bool held, Rect box, Painter& painter,
+               const PictureLibrary& pictures) {
+    const Colour fill = held ? Shaded(image.colour(), kHeldShade) : image.colour();
+    const float side = std::min(box.size.x, box.size.y);
+    // A disc is drawn as one, so no seam of a rectangle's pieces can show.
+    const bool disc = box.size.x == box.size.y && image.cornerRadius * 2.0f >= side;
+    if (disc) {
+        painter.FillCircle(box.centre(), side * 0.5f, fill);
+    } else {
+        painter.FillRoundedRect(box, image.cornerRadius, fill);
+    }
+    if (image.outline.a > 0.0f && image.outlineWidth > 0.0f) {
+        const float w = image.outlineWidth;
+        if (disc) {
+            painter.StrokeCircle(box.centre(), (side - w) * 0.5f, w, image.outline);
+        } else {
+            const Rect inside{box.min + Vec2{w, w} * 0.5f, box.size - Vec2{w, w}};
+            painter.StrokeRoundedRect(inside, std::max(0.0f, image.cornerRadius - w * 0.5f), w,
+                                      image.outline);
+        }
+    }
     if (!image.picture().empty() && pictures) {
-        pictures(image.picture(), painter, box, image.colour());
+        pictures(image.picture(), painter, box, fill);
     }
 }
 
@@ -24,7 +50,8 @@ void DrawSlider(const Slider& slider, Rect box, Painter& painter) {
 
 void DrawWidgets(const Node& node, Rect box, Painter& painter, const PictureLibrary& pictures) {
     if (const Image* image = node.image()) {
-        DrawImage(*image, box, painter, pictures);
+        DrawImage(*image, node.button() != nullptr && node.button()->held(), box, painter,
+                  pictures);
     }
     if (const Slider* slider = node.slider()) {
         DrawSlider(*slider, box, painter);

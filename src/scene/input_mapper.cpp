@@ -20,6 +20,12 @@ InputMapper::Tracked* InputMapper::Held(PointerDevice device, std::int64_t devic
     return nullptr;
 }
 
+void InputMapper::MoveTo(Tracked& t, Vec2 position) {
+    t.position = position;
+    const Vec2 away = position - t.down;
+    t.strayed = t.strayed || away.x * away.x + away.y * away.y > kTapSlop * kTapSlop;
+}
+
 int InputMapper::FreeId() const {
     for (int id = 1;; ++id) {
         const bool taken = id == kSwipeTouchId || id == kKeyPointerId ||
@@ -39,7 +45,7 @@ void InputMapper::Feed(const PointerInput& input) {
     switch (input.action) {
         case PointerInput::Action::down:
             if (held != nullptr) {
-                held->position = input.position;  // a second down without an up: a move
+                MoveTo(*held, input.position);  // a second down without an up: a move
                 return;
             }
             {
@@ -50,20 +56,22 @@ void InputMapper::Feed(const PointerInput& input) {
                 t.deviceId = input.deviceId;
                 t.position = input.position;
                 t.reported = input.position;
+                t.down = input.position;
                 tracked_.push_back(t);
                 events_.push_back({PointerEvent::Kind::press, t.id, input.position, {}});
             }
             return;
         case PointerInput::Action::move:
             if (held != nullptr) {
-                held->position = input.position;
+                MoveTo(*held, input.position);
             }
             return;
         case PointerInput::Action::up:
             if (held != nullptr) {
-                held->position = input.position;
+                MoveTo(*held, input.position);
                 held->lifted = true;
-                events_.push_back({PointerEvent::Kind::release, held->id, input.position, {}});
+                events_.push_back(
+                    {PointerEvent::Kind::release, held->id, input.position, {}, held->strayed});
             }
             return;
     }
@@ -73,7 +81,7 @@ void InputMapper::CancelAll() {
     for (Tracked& t : tracked_) {
         if (!t.lifted && !t.cancelled) {
             t.cancelled = true;
-            events_.push_back({PointerEvent::Kind::release, t.id, kNowhere, {}});
+            events_.push_back({PointerEvent::Kind::release, t.id, kNowhere, {}, true});
         }
     }
 }

@@ -40,6 +40,9 @@ public:
     static constexpr int kSwipeMaxFrames = 60;
     // The pointer of key presses, apart from the mouse's and the fingers'.
     static constexpr int kKeyPointerId = 98;
+    // A pointer that has moved farther than this from where it went down (layout units) is a
+    // swipe, not a tap: its release is a cancelled one, which clicks nothing.
+    static constexpr float kTapSlop = 30.0f;
 
     void Feed(const PointerInput& input);
     // Lets go of every held pointer without a click (the window lost the focus).
@@ -70,6 +73,8 @@ private:
         std::int64_t deviceId = 0;
         Vec2 position;
         Vec2 reported;
+        Vec2 down;
+        bool strayed = false;  // moved farther than kTapSlop from `down`
         bool fresh = true;
         bool lifted = false;
         bool cancelled = false;
@@ -84,6 +89,7 @@ private:
     };
 
     Tracked* Held(PointerDevice device, std::int64_t deviceId);
+    static void MoveTo(Tracked& t, Vec2 position);
     int FreeId() const;
     Touch Report(Tracked& t) const;
 

@@ -19,7 +19,18 @@ void InputRouter::Deliver() {
 void InputRouter::ForgetHidden() {
     for (auto it = pressed_.begin(); it != pressed_.end();) {
         const Node* node = scene_.FindNode(it->second);
-        it = (node == nullptr || !node->activeInHierarchy()) ? pressed_.erase(it) : std::next(it);
+        if (node == nullptr || !node->activeInHierarchy()) {
+            SetHeld(it->second, false);
+            it = pressed_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void InputRouter::SetHeld(ObjectId node, bool held) {
+    if (Node* found = scene_.FindNode(node); found != nullptr && found->button() != nullptr) {
+        found->button()->SetHeld(held);
     }
 }
 
@@ -36,7 +47,11 @@ void InputRouter::DeliverPress(const PointerEvent& event) {
     if (target == nullptr || !TakesPress(*target)) {
         return;
     }
+    if (const auto before = pressed_.find(event.pointer); before != pressed_.end()) {
+        SetHeld(before->second, false);
+    }
     pressed_[event.pointer] = target->id();
+    SetHeld(target->id(), true);
     if (pressListener_) {
         pressListener_(*target);
     }
@@ -53,14 +68,17 @@ void InputRouter::DeliverRelease(const PointerEvent& event) {
         return;
     }
     Node* pressed = scene_.FindNode(found->second);
+    SetHeld(found->second, false);
     pressed_.erase(found);
     if (pressed == nullptr || !pressed->activeInHierarchy() || pressed->button() == nullptr) {
         return;
     }
     // Copy the handlers: a handler may rebuild or destroy the button.
     const ObjectId id = pressed->id();
-    const std::function<void()> up = pressed->button()->onPointerUp;
-    const std::function<void()> click = pressed->button()->onClick;
+    const Button& button = *pressed->button();
+    const std::function<void()> up =
+        event.cancelled && button.onPointerCancel ? button.onPointerCancel : button.onPointerUp;
+    const std::function<void()> click = event.cancelled ? nullptr : button.onClick;
     const bool over = Target(event) == pressed;
     const bool takes = TakesPress(*pressed);
     if (up) {

@@ -5,7 +5,9 @@
 // true (if it has one) and, when a modal node is set (a shown interstitial ad), only inside it.
 // The rule is checked for each press and each release at the moment it is delivered, so a press
 // handled earlier in the same frame can refuse the next one. A release goes only to the button
-// that took the press; it is a click when it happens over that same button.
+// that took the press; it is a click when it happens over that same button and is not cancelled.
+// A cancelled release (a press that turned into a swipe) runs the button's cancel handler, or
+// its up handler when it has none, and never clicks. While a button holds a press it is `held`.
 #pragma once
 
 #include <functional>
@@ -27,6 +29,9 @@ struct PointerEvent {
     int pointer = 0;
     Vec2 position;     // canvas units; used when `path` is empty
     std::string path;  // or: the button at this path (scripted play)
+    // A release that ends a press without a click: the finger moved away (a swipe) or the
+    // window lost it.
+    bool cancelled = false;
 };
 
 class InputRouter {
@@ -53,6 +58,7 @@ public:
 
 private:
     Node* Target(const PointerEvent& event) const;
+    void SetHeld(ObjectId node, bool held);
     void DeliverPress(const PointerEvent& event);
     void DeliverRelease(const PointerEvent& event);
 

@@ -39,6 +39,13 @@ void Slider::SetValue(float value) {
     }
 }
 
+void Button::SetHeld(bool held) {
+    if (held != held_) {
+        held_ = held;
+        Changed();
+    }
+}
+
 // --- Animator ------------------------------------------------------------------------------
 
 void Animator::SetBool(std::string_view name, bool value) {
@@ -129,8 +136,17 @@ float BackOut(float p) {
 
 }  // namespace
 
-float Animator::Scale() const {
+float Animator::Shown() const {
     const float p = progress();
+    // On the way out, the held share of the animation keeps the node as it is.
+    if (!on_ && holdShare > 0.0f && holdShare < 1.0f) {
+        return std::min(1.0f, p / (1.0f - holdShare));
+    }
+    return p;
+}
+
+float Animator::Scale() const {
+    const float p = Shown();
     if (look != AnimationLook::pop) {
         return 1.0f;
     }
@@ -138,7 +154,7 @@ float Animator::Scale() const {
 }
 
 float Animator::Alpha() const {
-    const float p = progress();
+    const float p = Shown();
     switch (look) {
         case AnimationLook::pop:
             return std::min(1.0f, p * 2.0f);
@@ -153,7 +169,7 @@ float Animator::Alpha() const {
 }
 
 Vec2 Animator::Offset() const {
-    const float away = 1.0f - Smooth(progress());
+    const float away = 1.0f - Smooth(Shown());
     switch (look) {
         case AnimationLook::slideLeft:
             return {-away * kCanvasWidth, 0.0f};

@@ -67,8 +67,12 @@ public:
     const Colour& colour() const { return colour_; }
     void SetColour(Colour colour);
 
-    // Look: the corner radius of the filled shape behind the picture, in layout units.
+    // Look: the corner radius of the filled shape behind the picture, in layout units (half the
+    // side of a square makes a disc), and an outline drawn just inside its edge, where it would
+    // not stand out from what it sits on by its fill alone.
     float cornerRadius = 0.0f;
+    Colour outline{0.0f, 0.0f, 0.0f, 0.0f};
+    float outlineWidth = 0.0f;
 
 private:
     std::string picture_;
@@ -93,9 +97,17 @@ private:
 class Button : public Widget {
 public:
     using Widget::Widget;
-    std::function<void()> onClick;        // press and release on this button
-    std::function<void()> onPointerDown;  // the press was taken
-    std::function<void()> onPointerUp;    // the release of a press this button took
+    std::function<void()> onClick;          // press and release on this button
+    std::function<void()> onPointerDown;    // the press was taken
+    std::function<void()> onPointerUp;      // the release of a press this button took
+    std::function<void()> onPointerCancel;  // instead of onPointerUp: a swipe, no click
+
+    // True between the press it took and its release: the view shows it pressed in.
+    bool held() const { return held_; }
+    void SetHeld(bool held);
+
+private:
+    bool held_ = false;
 };
 
 // How an "On" animation looks; the timing is the animator's, the look the scene's.
@@ -131,6 +143,9 @@ public:
     float inSeconds = 0.2f;
     float outSeconds = 0.2f;
     AnimationLook look = AnimationLook::pop;
+    // The share of the way out for which the node stays as it is before it goes (a button
+    // showing how it was answered).
+    float holdShare = 0.0f;
     // A screen panel rests shown whenever it is shown: "On" set true while its node is hidden
     // puts it at rest at once, so every showing looks like the first and a press in its first
     // frame plays a whole exit.
@@ -144,6 +159,8 @@ private:
     };
     // Advances by dt; returns the end event due, if this step ended the animation.
     const EndEvent* Advance(double dt);
+    // How far in the look shows it, 0..1: the progress, but held on the way out.
+    float Shown() const;
 
     bool on_ = true;
     bool pending_ = false;  // "On" changed and that animation has not ended yet

@@ -29,4 +29,9 @@ void ButtonCustomer::PointerUp(int number) {
     timeCount = 0.0f;
 }
 
+void ButtonCustomer::PointerCancel() {
+    pointerClick = false;
+    timeCount = 0.0f;
+}
+
 }  // namespace snapsum

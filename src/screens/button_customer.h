@@ -20,6 +20,8 @@ public:
     void PointerDown();
     // `number` is the button's level: 1 easy, 2 medium, 3 hard.
     void PointerUp(int number);
+    // A press that turned into a swipe ends here: its timing stops, and it picks nothing.
+    void PointerCancel();
 
     float heldFor() const { return timeCount; }
     // A held press is timed frame by frame.

@@ -1,0 +1,46 @@
+#include "app/end_details.h"
+
+#include "play/question_and_answer_script.h"
+#include "play/score_mng.h"
+#include "scene/node.h"
+
+namespace snapsum {
+
+std::string_view OperatorSign(PhepTinh op) {
+    switch (op) {
+        case PhepTinh::cong:
+            return "+";
+        case PhepTinh::tru:
+            return "\xE2\x88\x92";
+        case PhepTinh::nhan:
+            return "\xC3\x97";
+        case PhepTinh::chia:
+            return "\xC3\xB7";
+    }
+    return "?";
+}
+
+std::string QuestionText(std::span<const std::int32_t> numbers, std::span<const PhepTinh> operators,
+                         std::int32_t value) {
+    std::string text;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        text += NumberText(numbers[i]);
+        if (i < operators.size()) {
+            text += " " + std::string(OperatorSign(operators[i])) + " ";
+        }
+    }
+    return text + " = " + NumberText(value);
+}
+
+void EndDetails::OnEnable() {
+    const QuestionAndAnswerScript* play = QuestionAndAnswerScript::Instance();
+    const bool asked = play != nullptr && !play->numbers().empty();
+    m_question->SetText(asked ? QuestionText(play->numbers(), play->operators(), play->value())
+                              : std::string{});
+    // The end screen is shown before the best score is settled, so the best is still the one
+    // this game played against.
+    const ScoreMng* score = ScoreMng::Instance();
+    m_newBest->SetActive(score != nullptr && score->m_nowScore > score->m_bestScore);
+}
+
+}  // namespace snapsum

@@ -1,0 +1,39 @@
+// What the end screen shows beside the game's own score labels: the question that ended the
+// game with its value, so a player learns what the right answer was, and "New best!" when the
+// game beat the best score.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/question.h"
+#include "scene/component.h"
+
+namespace snapsum {
+
+class Node;
+class Text;
+
+// A question and its value with the signs the play screen shows: "7 − 2 × 3 + 1 = 2".
+std::string QuestionText(std::span<const std::int32_t> numbers, std::span<const PhepTinh> operators,
+                         std::int32_t value);
+// The sign of an operator as the game writes it: +, − (U+2212), × or ÷.
+std::string_view OperatorSign(PhepTinh op);
+
+class EndDetails final : public Component {
+public:
+    // `question` is the label for the last question, `newBest` the node of the announcement.
+    EndDetails(Text& question, Node& newBest) : m_question(&question), m_newBest(&newBest) {}
+    std::string_view TypeName() const override { return "EndDetails"; }
+
+private:
+    // Each time the end screen is shown, before the best score is settled.
+    void OnEnable() override;
+
+    Text* m_question;
+    Node* m_newBest;
+};
+
+}  // namespace snapsum
