@@ -1,6 +1,5 @@
 #include "app/script.h"
 
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -9,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/float_text.h"
 #include "app/game_session.h"
 #include "app/session_flags.h"
 #include "app/state_json.h"
@@ -34,10 +34,9 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-std::optional<float> ParseFloat(const std::string& text) {
-    float value = 0.0f;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+std::optional<float> ParseFiniteFloat(const std::string& text) {
+    const std::optional<float> value = ParseFloat(text);
+    if (!value || !std::isfinite(*value)) {
         return std::nullopt;
     }
     return value;
@@ -174,8 +173,8 @@ private:
         if (args.size() != 2) {
             return Failure{"usage: touch X DX"};
         }
-        const auto x = ParseFloat(args[0]);
-        const auto dx = ParseFloat(args[1]);
+        const auto x = ParseFiniteFloat(args[0]);
+        const auto dx = ParseFiniteFloat(args[1]);
         if (!x || !dx) {
             return Failure{"touch takes two numbers, X and DX"};
         }

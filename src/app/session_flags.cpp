@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/float_text.h"
 #include "app/game_session.h"
 #include "app/input_file.h"
 #include "scene/printable.h"
@@ -11,10 +12,8 @@
 namespace snapsum {
 
 std::optional<double> ParseSeconds(const std::string& text) {
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
-        value < 0.0) {
+    const std::optional<double> value = ParseDouble(text);
+    if (!value || !std::isfinite(*value) || *value < 0.0) {
         return std::nullopt;
     }
     return value;
@@ -43,6 +42,12 @@ std::string ReadDrawsFlag(const std::string& path, SessionOptions& session) {
     std::string error;
     session.draws = ReadDrawsFile(path, error);
     return session.draws ? std::string{} : "--draws " + Shown(path) + ": " + error;
+}
+
+std::string ReadDrawsText(const std::string& text, SessionOptions& session) {
+    std::string error;
+    session.draws = ParseDraws(text, error);
+    return session.draws ? std::string{} : "--draws-text: " + error;
 }
 
 std::string ReadAdNetwork(const SessionFlags& flags, SessionOptions& session) {
@@ -89,6 +94,11 @@ std::string ReadSessionFlags(const SessionFlags& flags, SessionOptions& session)
     }
     if (flags.drawsFile) {
         if (std::string error = ReadDrawsFlag(*flags.drawsFile, session); !error.empty()) {
+            return error;
+        }
+    }
+    if (flags.drawsText) {
+        if (std::string error = ReadDrawsText(*flags.drawsText, session); !error.empty()) {
             return error;
         }
     }

@@ -1,6 +1,7 @@
 // The flags every way of playing takes (the window and scripted play), as the player typed
 // them: the seed or a replay of draws, the data directory, the loop's clamp and the simulated ad
-// network's settings. Read here from plain strings, so any front end can take them.
+// network's settings. Read here from plain strings, so any front end can take them (the web page
+// has no files: its draws come as text).
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,8 @@ struct SessionOptions;
 struct SessionFlags {
     std::optional<std::string> seed;
     std::optional<std::string> drawsFile;
-    std::optional<std::string> dataDir;  // the front end's store lives there
+    std::optional<std::string> drawsText;  // the draws themselves, as a draws file holds them
+    std::optional<std::string> dataDir;    // the front end's store lives there
     std::optional<std::string> maxDt;
     std::optional<std::string> adLatency;
     std::optional<std::string> adFill;

@@ -1,13 +1,14 @@
 #include "app/state_json.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "ads/ads_mng.h"
 #include "app/answer_feedback.h"
+#include "app/float_text.h"
 #include "app/game_session.h"
 #include "app/node_paths.h"
 #include "engine/question.h"
@@ -26,10 +27,8 @@ Json FloatJson(float value) {
     if (!std::isfinite(value)) {
         return nullptr;
     }
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     // The shortest float text, read as a double, prints back as that same text.
-    return ec == std::errc{} ? Json(std::stod(std::string(buffer, end))) : Json(value);
+    return Json(std::strtod(FloatText(value).c_str(), nullptr));
 }
 
 namespace {

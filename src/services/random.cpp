@@ -150,7 +150,7 @@ std::optional<std::vector<std::int32_t>> ReadDraws(std::istream& in, std::string
         error = "cannot be read";
         return std::nullopt;
     }
-    return ParseDraws(text.view(), error);
+    return ParseDraws(text.str(), error);
 }
 
 }  // namespace snapsum
