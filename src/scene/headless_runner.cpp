@@ -51,19 +51,20 @@ void HeadlessRunner::WaitOnDemand(int frames, double dt) {
         } else if (due.now()) {
             Frame(dt);
         } else {
-            CatchUp(due.kind == FrameDue::Kind::at ? std::min(due.time, target) : target, step);
+            CatchUpClock(scene_,
+                         due.kind == FrameDue::Kind::at ? std::min(due.time, target) : target, step,
+                         [this](double frameDt) { Frame(frameDt); });
         }
     }
 }
 
-void HeadlessRunner::CatchUp(double until, double step) {
-    // Long frames up to the last one, which is an ordinary frame ending at `until`: what comes
-    // due then starts in a frame of the usual length, as it does a frame at a time.
-    while (scene_.clock() < until - step - kClockSlack && !scene_.Covered()) {
-        Frame(std::min(kCatchUpDt, until - step - scene_.clock()));
+void CatchUpClock(Scene& scene, double until, double step,
+                  const std::function<void(double dt)>& frame) {
+    while (scene.clock() < until - step - kClockSlack && !scene.Covered()) {
+        frame(std::min(HeadlessRunner::kCatchUpDt, until - step - scene.clock()));
     }
-    if (scene_.clock() < until - kClockSlack && !scene_.Covered()) {
-        Frame(until - scene_.clock());
+    if (scene.clock() < until - kClockSlack && !scene.Covered()) {
+        frame(until - scene.clock());
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "scene/scene.h"
@@ -53,10 +54,16 @@ public:
 
 private:
     void WaitOnDemand(int frames, double dt);
-    void CatchUp(double until, double step);
 
     Scene& scene_;
     Pace pace_ = Pace::everyFrame;
 };
+
+// Brings the scene's clock to `until` as a wait on demand does, running `frame(dt)` for each
+// frame: long frames of at most HeadlessRunner::kCatchUpDt up to the last one, an ordinary frame
+// of `step` ending at `until`, so that what comes due then starts in a frame of the usual length.
+// Stops early when a frame leaves a modal covering the scene (no scene time passes under it).
+void CatchUpClock(Scene& scene, double until, double step,
+                  const std::function<void(double dt)>& frame);
 
 }  // namespace snapsum

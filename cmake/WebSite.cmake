@@ -1,0 +1,39 @@
+# The web page (the Emscripten build, included from src/): the game's module, the helper that
+# lists the characters the page's font must hold, and the site in build/web/site/.
+set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
+
+add_executable(snapsum_page cli/web_main.cpp)
+target_link_libraries(snapsum_page PRIVATE snapsum_app snapsum_web)
+set_target_properties(snapsum_page PROPERTIES OUTPUT_NAME snapsum SUFFIX .js)
+# No main: the page calls snapsum_start once the fonts and the stored values are in.
+target_link_options(snapsum_page PRIVATE
+    --no-entry -sFILESYSTEM=0 -sMALLOC=emmalloc -sMODULARIZE=1 -sEXPORT_NAME=createSnapsum
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sDYNAMIC_EXECUTION=0 -sTEXTDECODER=2
+    -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString] --js-library ${web_dir}/library.js)
+set_property(TARGET snapsum_page APPEND PROPERTY LINK_DEPENDS ${web_dir}/library.js)
+
+add_executable(snapsum_font_chars cli/web_font_chars.cpp)
+target_link_libraries(snapsum_font_chars PRIVATE snapsum_app)
+target_link_options(snapsum_font_chars PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+
+# Debian's own fonttools: a python3 found earlier on PATH may lack its modules.
+find_program(SNAPSUM_PYFTSUBSET pyftsubset PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+find_program(SNAPSUM_RSVG rsvg-convert REQUIRED)
+find_program(SNAPSUM_BROTLI brotli REQUIRED)
+find_program(SNAPSUM_NODE NAMES node nodejs REQUIRED)
+find_path(SNAPSUM_DEJAVU DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu
+          NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH REQUIRED)
+
+set(site ${CMAKE_BINARY_DIR}/site)
+file(GLOB site_sources CONFIGURE_DEPENDS ${web_dir}/site/*)
+add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/site.stamp
+    COMMAND ${PROJECT_SOURCE_DIR}/cmake/make_web_site.sh ${site} ${web_dir}/site
+            $<TARGET_FILE:snapsum_page> $<TARGET_FILE:snapsum_font_chars> ${SNAPSUM_NODE}
+            ${SNAPSUM_PYFTSUBSET} ${SNAPSUM_DEJAVU} ${PROJECT_SOURCE_DIR}/packaging/snapsum.svg
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/site.stamp
+    DEPENDS snapsum_page snapsum_font_chars ${site_sources} ${PROJECT_SOURCE_DIR}/cmake/make_web_site.sh
+            ${PROJECT_SOURCE_DIR}/packaging/snapsum.svg
+    COMMENT "Making the web site in ${site}"
+    VERBATIM)
+add_custom_target(web_site ALL DEPENDS ${CMAKE_BINARY_DIR}/site.stamp)

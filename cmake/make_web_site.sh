@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Makes the web site from the built game and the page's files: the page, the game's module, the
+# fonts subset to the characters the game draws, the icons, the manifest, a service worker that
+# caches every file under a name made from their hash, and gzip and brotli copies of every file
+# that compresses.
+#   make_web_site.sh OUT PAGE_DIR GAME_JS FONT_CHARS_JS NODE PYFTSUBSET DEJAVU_DIR ICON_SVG
+set -euo pipefail
+out=$1 page=$2 game=$3 chars=$4 node=$5 pyftsubset=$6 dejavu=$7 icon=$8
+
+rm -rf "$out"
+mkdir -p "$out/fonts" "$out/icons"
+cp "$page/index.html" "$page/page.js" "$page/manifest.webmanifest" "$out/"
+cp "$game" "${game%.js}.wasm" "$out/"
+
+text=$(mktemp)
+trap 'rm -f "$text"' EXIT
+"$node" --no-experimental-fetch "$chars" >"$text"
+for face in DejaVuSans:dejavu-sans DejaVuSans-Bold:dejavu-sans-bold; do
+    "$pyftsubset" "$dejavu/${face%%:*}.ttf" --text-file="$text" --flavor=woff2 --no-hinting \
+        --output-file="$out/fonts/${face#*:}.woff2" 2>/dev/null
+done
+
+for size in 192 512; do
+    rsvg-convert -w "$size" -h "$size" "$icon" -o "$out/icons/icon-$size.png"
+done
+cp "$icon" "$out/icons/icon.svg"
+
+# Every file but the worker itself, and the start page as the folder.
+files=$(cd "$out" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+version=$(cd "$out" && sha256sum $files | sha256sum | cut -c1-16)
+list="'./'"
+for f in $files; do
+    list+=", '$f'"
+done
+sed -e "s|@VERSION@|$version|" -e "s|@FILES@|$list|" "$page/service_worker.js.in" \
+    >"$out/service_worker.js"
+
+find "$out" -type f \( -name '*.html' -o -name '*.js' -o -name '*.wasm' -o -name '*.webmanifest' \
+    -o -name '*.svg' \) -print0 | while IFS= read -r -d '' f; do
+    gzip -9 -n -k -f "$f"
+    brotli -q 11 -k -f "$f"
+done

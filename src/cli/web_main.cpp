@@ -1,0 +1,134 @@
+// The web page's game: wires the browser's services into a session and runs it in the page's
+// canvas, and answers the page's questions (the state, a script played beside the game). The
+// page (page.js) reads the stored values and loads the fonts first, then calls snapsum_start.
+#include <emscripten.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/build_settings.h"
+#include "app/game_session.h"
+#include "app/keys.h"
+#include "app/node_paths.h"
+#include "app/page_script.h"
+#include "app/pictures.h"
+#include "app/session_flags.h"
+#include "app/sound_cues.h"
+#include "app/state_json.h"
+#include "platform/web/page_loop.h"
+#include "platform/web/web_services.h"
+
+namespace snapsum {
+namespace {
+
+// Where the rate button's market:// link opens on the web: the store's page of the game.
+constexpr const char* kStoreWebPage = "https://play.google.com/store/apps/details?id=";
+
+// The one game of the page, and the services it is handed.
+struct Page {
+    ConsoleDiagnostics diagnostics;
+    ConsoleLog log;
+    IndexedDbStore store;
+    std::unique_ptr<WebAudio> audio;
+    std::unique_ptr<WebUrlOpener> urls;
+    std::unique_ptr<GameSession> game;
+    std::string state;  // the last state asked for
+    ScriptRun script;   // the last script played
+};
+
+Page& ThePage() {
+    static Page page;
+    return page;
+}
+
+std::string Dump(const nlohmann::ordered_json& json) {
+    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// The session the page's flags ask for (a bad flag is reported and left out); without --seed
+// or --draws-text, a seed from the browser's random source, reported.
+SessionOptions PageSession(const char* args, Diagnostics& diagnostics) {
+    SessionFlags flags;
+    SessionOptions session;
+    std::string error = ReadPageFlags(args != nullptr ? args : "", flags);
+    if (error.empty()) {
+        error = ReadSessionFlags(flags, session);
+    }
+    if (!error.empty()) {
+        diagnostics.Report(error + "; playing without the page's flags");
+        session = SessionOptions{};
+        ReadSessionFlags(SessionFlags{}, session);
+    }
+    if (const auto seed = SeedFromSystemUnlessGiven(session)) {
+        diagnostics.Report("questions dealt with --seed " + std::to_string(*seed));
+    }
+    return session;
+}
+
+}  // namespace
+}  // namespace snapsum
+
+using snapsum::ThePage;
+
+extern "C" {
+
+// A value the page read from IndexedDB, before snapsum_start.
+EMSCRIPTEN_KEEPALIVE void snapsum_store_preload(const char* key, int value) {
+    ThePage().store.Preload(key, value);
+}
+
+// The stored value was higher than a raise asked for.
+EMSCRIPTEN_KEEPALIVE void snapsum_store_raised(const char* key, int value) {
+    ThePage().store.Raised(key, value);
+}
+
+// Builds the game and runs it in the canvas of this many pixels. `args` are the page's flags
+// (from its address), as the page's scripts take them.
+EMSCRIPTEN_KEEPALIVE void snapsum_start(const char* args, float width, float height) {
+    using namespace snapsum;
+    Page& page = ThePage();
+    if (page.game) {
+        return;
+    }
+    const SessionOptions session = PageSession(args, page.diagnostics);
+    page.audio = std::make_unique<WebAudio>(page.diagnostics);
+    page.urls = std::make_unique<WebUrlOpener>(page.diagnostics, kStoreWebPage +
+                                                                     std::string(settings::kStorePackage));
+    page.game = GameSession::Create(
+        session, {page.store, *page.audio, *page.urls, page.log, page.diagnostics});
+    Scene& scene = page.game->scene();
+    WebAudio& audio = *page.audio;
+    scene.Find(paths::kManagers)->AddComponent<SoundCues>(audio);
+    scene.SetPressListener([&audio](const Node&) { audio.Play(SoundEffect::tap); });
+    PageHooks hooks;
+    hooks.pictures = GamePictures();
+    hooks.keys = KeyPaths;
+    hooks.keyboardUsed = [&scene] { ShowKeyHints(scene); };
+    RunInPage(scene, std::move(hooks), width, height);
+}
+
+// The scripted-play state of the live game, as `state` prints it.
+EMSCRIPTEN_KEEPALIVE const char* snapsum_state() {
+    Page& page = ThePage();
+    page.state = page.game ? snapsum::Dump(snapsum::StateJson(*page.game)) : "null";
+    return page.state.c_str();
+}
+
+// Plays `script` on a fresh session of its own; the output is read with snapsum_script_out and
+// snapsum_script_err.
+EMSCRIPTEN_KEEPALIVE int snapsum_run_script(const char* script, const char* args) {
+    Page& page = ThePage();
+    page.script = snapsum::RunPageScript(script != nullptr ? script : "", args != nullptr ? args : "");
+    return page.script.status;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* snapsum_script_out() {
+    return ThePage().script.out.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* snapsum_script_err() {
+    return ThePage().script.err.c_str();
+}
+
+}  // extern "C"

@@ -1,0 +1,56 @@
+// The page's side of the web front end: the functions of library.js (canvas, sound, store,
+// links, console and the browser's timers) that the C++ side calls. Colours are packed as
+// 0xRRGGBBAA; texts are UTF-8 with their length in bytes.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// The canvas, for one frame: cleared to `backdrop`, then clipped to the layout canvas at
+// (x, y, width, height) pixels, drawn in layout units mapped by `scale` and the offset.
+void snapsum_js_begin_frame(float x, float y, float width, float height, float scale,
+                            std::uint32_t backdrop);
+void snapsum_js_end_frame();
+void snapsum_js_rounded_rect(float x, float y, float width, float height, float radius,
+                             std::uint32_t colour);
+void snapsum_js_circle(float x, float y, float radius, std::uint32_t colour);
+void snapsum_js_arc(float x, float y, float radius, float from, float to, float thickness,
+                    std::uint32_t colour, int roundCap);
+// `points` holds x, y pairs.
+void snapsum_js_polygon(const float* points, int count, std::uint32_t colour);
+void snapsum_js_polyline(const float* points, int count, float thickness, std::uint32_t colour,
+                         int roundCap, int closed);
+// The advance width in pixels of a line at `pixels` per em.
+float snapsum_js_text_width(const char* text, int length, int pixels, int bold);
+// Above and below the baseline, in ems, of a face.
+float snapsum_js_font_ascent(int bold);
+float snapsum_js_font_descent(int bold);
+// One line whose top-left corner is at (x, y) pixels, at `pixels` per em scaled by `scale`.
+void snapsum_js_text(const char* text, int length, float x, float y, int pixels, float scale,
+                     std::uint32_t colour, int bold);
+
+// Web Audio. Returns the sample rate of the page's audio context, or 0 without one.
+int snapsum_js_audio_open();
+void snapsum_js_audio_effect(int effect, const float* samples, int count);
+void snapsum_js_audio_play(int effect);
+void snapsum_js_audio_volume(float volume);
+
+// IndexedDB: writes go through at once, without waiting; a raise keeps the larger of the stored
+// value and `value` in one transaction and tells snapsum_store_raised when the store held more.
+void snapsum_js_store_put(const char* key, int length, std::int32_t value);
+void snapsum_js_store_raise(const char* key, int length, std::int32_t value);
+
+void snapsum_js_open_url(const char* url, int length);
+void snapsum_js_console_log(const char* line, int length);
+void snapsum_js_console_warn(const char* line, int length);
+
+// The browser's timers: snapsum_frame on the next animation frame, snapsum_timer after `ms`.
+void snapsum_js_request_frame();
+void snapsum_js_cancel_frame();
+void snapsum_js_set_timer(double ms);
+void snapsum_js_clear_timer();
+// After a frame was drawn: the count of frames run so far.
+void snapsum_js_presented(double frames);
+
+}  // extern "C"

@@ -1,0 +1,302 @@
+// The browser's side of the web front end (an Emscripten JS library): the canvas, Web Audio,
+// IndexedDB writes, links, the console and the browser's timers, as bridge.h declares them.
+// The page (site/page.js) hands over the canvas and the open database on the module.
+var SnapsumLibrary = {
+  $SnapsumWeb: {
+    ctx: null,
+    font: '',
+    transform: [1, 0, 0, 1, 0, 0],
+    faces: null,
+    audio: null,
+    gain: null,
+    effects: [],
+    voices: [],
+    frame: 0,
+    timer: 0,
+    text: function (ptr, length) {
+      return UTF8ToString(ptr, length);
+    },
+    style: function (c) {
+      c = c >>> 0;
+      return 'rgba(' + (c >>> 24) + ',' + ((c >>> 16) & 255) + ',' + ((c >>> 8) & 255) + ',' +
+             (c & 255) / 255 + ')';
+    },
+    setFont: function (pixels, bold) {
+      var font = (bold ? 'bold ' : '') + pixels + 'px Snapsum, sans-serif';
+      if (SnapsumWeb.font !== font) {
+        SnapsumWeb.ctx.font = font;
+        SnapsumWeb.font = font;
+      }
+    },
+    // Above and below the baseline in ems, of the regular face [0] and the bold one [1].
+    metrics: function () {
+      if (!SnapsumWeb.faces) {
+        var ctx = document.createElement('canvas').getContext('2d');
+        SnapsumWeb.faces = [0, 1].map(function (bold) {
+          ctx.font = (bold ? 'bold ' : '') + '100px Snapsum, sans-serif';
+          var m = ctx.measureText('Hg');
+          var ascent = m.fontBoundingBoxAscent;
+          var descent = m.fontBoundingBoxDescent;
+          // DejaVu Sans's own, where the browser does not say.
+          return ascent > 0 ? [ascent / 100, descent / 100] : [0.928, 0.236];
+        });
+      }
+      return SnapsumWeb.faces;
+    },
+    path: function (ptr, count) {
+      var ctx = SnapsumWeb.ctx;
+      var at = ptr >> 2;
+      ctx.beginPath();
+      ctx.moveTo(HEAPF32[at], HEAPF32[at + 1]);
+      for (var i = 1; i < count; ++i) {
+        ctx.lineTo(HEAPF32[at + 2 * i], HEAPF32[at + 2 * i + 1]);
+      }
+    },
+    write: function (key, value, raise) {
+      var db = Module['snapsumDb'];
+      if (!db) {
+        return;
+      }
+      var warn = function (what) {
+        console.warn('snapsum: cannot save "' + key + '": ' + what);
+      };
+      var tx;
+      try {
+        tx = db.transaction('values', 'readwrite', {durability: 'strict'});
+      } catch (e) {
+        warn(e.message);
+        return;
+      }
+      var store = tx.objectStore('values');
+      if (!raise) {
+        store.put(value, key);
+      } else {
+        // Read, compare and write in one transaction: a second page cannot come between.
+        var get = store.get(key);
+        get.onsuccess = function () {
+          var held = get.result;
+          if (Number.isInteger(held) && held >= value) {
+            if (held > value) {
+              Module['ccall']('snapsum_store_raised', null, ['string', 'number'], [key, held]);
+            }
+          } else {
+            store.put(value, key);
+          }
+        };
+      }
+      tx.onabort = function () {
+        warn(tx.error ? tx.error.message : 'the write was aborted');
+      };
+    },
+  },
+
+  snapsum_js_begin_frame: function (x, y, width, height, scale, backdrop) {
+    var W = SnapsumWeb;
+    if (!W.ctx) {
+      W.ctx = Module['canvas'].getContext('2d', {alpha: false});
+    }
+    var ctx = W.ctx;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.fillStyle = W.style(backdrop);
+    ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+    ctx.save();
+    var left = Math.floor(x);
+    var top = Math.floor(y);
+    ctx.beginPath();
+    ctx.rect(left, top, Math.ceil(x + width) - left, Math.ceil(y + height) - top);
+    ctx.clip();
+    W.transform = [scale, 0, 0, scale, x, y];
+    ctx.setTransform(scale, 0, 0, scale, x, y);
+    ctx.lineJoin = 'miter';
+    ctx.miterLimit = 2;
+    W.font = '';
+  },
+  snapsum_js_end_frame: function () {
+    SnapsumWeb.ctx.restore();
+    SnapsumWeb.font = '';
+  },
+  snapsum_js_rounded_rect: function (x, y, w, h, r, colour) {
+    var ctx = SnapsumWeb.ctx;
+    ctx.fillStyle = SnapsumWeb.style(colour);
+    if (r <= 0) {
+      ctx.fillRect(x, y, w, h);
+      return;
+    }
+    ctx.beginPath();
+    ctx.moveTo(x + r, y);
+    ctx.arcTo(x + w, y, x + w, y + h, r);
+    ctx.arcTo(x + w, y + h, x, y + h, r);
+    ctx.arcTo(x, y + h, x, y, r);
+    ctx.arcTo(x, y, x + w, y, r);
+    ctx.closePath();
+    ctx.fill();
+  },
+  snapsum_js_circle: function (x, y, r, colour) {
+    var ctx = SnapsumWeb.ctx;
+    ctx.fillStyle = SnapsumWeb.style(colour);
+    ctx.beginPath();
+    ctx.arc(x, y, r, 0, 2 * Math.PI);
+    ctx.fill();
+  },
+  snapsum_js_arc: function (x, y, r, from, to, thickness, colour, roundCap) {
+    var ctx = SnapsumWeb.ctx;
+    var ring = to - from >= 2 * Math.PI - 1e-6;
+    ctx.strokeStyle = SnapsumWeb.style(colour);
+    ctx.lineWidth = thickness;
+    ctx.lineCap = roundCap ? 'round' : 'butt';
+    ctx.beginPath();
+    ctx.arc(x, y, r, ring ? 0 : from, ring ? 2 * Math.PI : to);
+    if (ring) {
+      ctx.closePath();
+    }
+    ctx.stroke();
+  },
+  snapsum_js_polygon: function (points, count, colour) {
+    var ctx = SnapsumWeb.ctx;
+    ctx.fillStyle = SnapsumWeb.style(colour);
+    SnapsumWeb.path(points, count);
+    ctx.closePath();
+    ctx.fill();
+  },
+  snapsum_js_polyline: function (points, count, thickness, colour, roundCap, closed) {
+    var ctx = SnapsumWeb.ctx;
+    ctx.strokeStyle = SnapsumWeb.style(colour);
+    ctx.lineWidth = thickness;
+    ctx.lineCap = roundCap ? 'round' : 'butt';
+    SnapsumWeb.path(points, count);
+    if (closed) {
+      ctx.closePath();
+    }
+    ctx.stroke();
+  },
+  snapsum_js_text_width: function (text, length, pixels, bold) {
+    SnapsumWeb.setFont(pixels, bold);
+    return SnapsumWeb.ctx.measureText(SnapsumWeb.text(text, length)).width;
+  },
+  snapsum_js_font_ascent: function (bold) {
+    return SnapsumWeb.metrics()[bold ? 1 : 0][0];
+  },
+  snapsum_js_font_descent: function (bold) {
+    return SnapsumWeb.metrics()[bold ? 1 : 0][1];
+  },
+  snapsum_js_text: function (text, length, x, y, pixels, scale, colour, bold) {
+    var W = SnapsumWeb;
+    var ctx = W.ctx;
+    W.setFont(pixels, bold);
+    ctx.fillStyle = W.style(colour);
+    ctx.setTransform(scale, 0, 0, scale, x, y);
+    ctx.fillText(W.text(text, length), 0, Math.ceil(W.metrics()[bold ? 1 : 0][0] * pixels));
+    var t = W.transform;
+    ctx.setTransform(t[0], t[1], t[2], t[3], t[4], t[5]);
+  },
+
+  snapsum_js_audio_open: function () {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) {
+      return 0;
+    }
+    var audio;
+    try {
+      audio = new Context();
+    } catch (e) {
+      return 0;
+    }
+    SnapsumWeb.audio = audio;
+    SnapsumWeb.gain = audio.createGain();
+    SnapsumWeb.gain.connect(audio.destination);
+    // A page's audio starts suspended until the player touches it: the page resumes it on the
+    // first press, before that press's sound is played.
+    Module['resumeAudio'] = function () {
+      if (audio.state !== 'running') {
+        audio.resume();
+      }
+    };
+    return audio.sampleRate;
+  },
+  snapsum_js_audio_effect: function (effect, samples, count) {
+    var audio = SnapsumWeb.audio;
+    var buffer = audio.createBuffer(1, Math.max(1, count), audio.sampleRate);
+    buffer.getChannelData(0).set(HEAPF32.subarray(samples >> 2, (samples >> 2) + count));
+    SnapsumWeb.effects[effect] = buffer;
+  },
+  snapsum_js_audio_play: function (effect) {
+    var W = SnapsumWeb;
+    if (!W.audio || !W.effects[effect]) {
+      return;
+    }
+    var source = W.audio.createBufferSource();
+    source.buffer = W.effects[effect];
+    source.connect(W.gain);
+    var voices = W.voices;
+    voices.push(source);
+    source.onended = function () {
+      var i = voices.indexOf(source);
+      if (i >= 0) {
+        voices.splice(i, 1);
+      }
+    };
+    // As the desktop's mixer: the oldest of more than 8 voices gives way.
+    if (voices.length > 8) {
+      voices.shift().stop();
+    }
+    source.start();
+  },
+  snapsum_js_audio_volume: function (volume) {
+    if (SnapsumWeb.gain) {
+      SnapsumWeb.gain.gain.value = volume;
+    }
+  },
+
+  snapsum_js_store_put: function (key, length, value) {
+    SnapsumWeb.write(SnapsumWeb.text(key, length), value, false);
+  },
+  snapsum_js_store_raise: function (key, length, value) {
+    SnapsumWeb.write(SnapsumWeb.text(key, length), value, true);
+  },
+
+  snapsum_js_open_url: function (url, length) {
+    var address = SnapsumWeb.text(url, length);
+    if (!window.open(address, '_blank', 'noopener')) {
+      console.warn('snapsum: the browser did not open ' + address);
+    }
+  },
+  snapsum_js_console_log: function (line, length) {
+    console.log(SnapsumWeb.text(line, length));
+  },
+  snapsum_js_console_warn: function (line, length) {
+    console.warn(SnapsumWeb.text(line, length));
+  },
+
+  snapsum_js_request_frame: function () {
+    SnapsumWeb.frame = requestAnimationFrame(function (ms) {
+      SnapsumWeb.frame = 0;
+      _snapsum_frame(ms);
+    });
+  },
+  snapsum_js_cancel_frame: function () {
+    if (SnapsumWeb.frame) {
+      cancelAnimationFrame(SnapsumWeb.frame);
+      SnapsumWeb.frame = 0;
+    }
+  },
+  snapsum_js_set_timer: function (ms) {
+    SnapsumWeb.timer = setTimeout(function () {
+      SnapsumWeb.timer = 0;
+      _snapsum_timer();
+    }, ms);
+  },
+  snapsum_js_clear_timer: function () {
+    if (SnapsumWeb.timer) {
+      clearTimeout(SnapsumWeb.timer);
+      SnapsumWeb.timer = 0;
+    }
+  },
+  snapsum_js_presented: function (frames) {
+    if (Module['onPresented']) {
+      Module['onPresented'](frames);
+    }
+  },
+};
+
+autoAddDeps(SnapsumLibrary, '$SnapsumWeb');
+mergeInto(LibraryManager.library, SnapsumLibrary);

@@ -1,0 +1,286 @@
+#include "platform/web/page_loop.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "platform/web/bridge.h"
+#include "platform/web/canvas_painter.h"
+#include "platform/web/web_keys.h"
+#include "scene/headless_runner.h"
+#include "scene/input_mapper.h"
+#include "scene/letterbox.h"
+
+namespace snapsum {
+
+namespace {
+
+// Around the canvas until the scene has a background of its own.
+constexpr Colour kDefaultBackdrop = Colour::Bytes(238, 241, 246);
+// One display frame: what the first frame counts, and the first after the page slept or was
+// hidden (not the time it slept).
+constexpr double kNominalDt = 1.0 / 60.0;
+
+class PageLoop {
+public:
+    PageLoop(Scene& scene, PageHooks hooks) : scene_(scene), hooks_(std::move(hooks)) {}
+
+    void Resize(float width, float height) {
+        pixels_ = {width, height};
+        letterbox_ = Letterbox::Fit(width, height);
+        dirty_ = true;
+        Schedule();
+    }
+    void Pointer(PointerInput::Action action, PointerDevice device, std::int64_t id, Vec2 pixels) {
+        input_.Feed({action, device, id, letterbox_.ToCanvas(pixels), false});
+        Schedule();
+    }
+    void CancelInput() {
+        input_.CancelAll();
+        Schedule();
+    }
+    bool Key(std::string_view key);
+    void Visibility(bool visible);
+    void AnimationFrame(double ms);
+    void Timer() {
+        timerSet_ = false;
+        RequestFrame();
+    }
+    std::uint64_t frames() const { return frames_; }
+    const Letterbox& letterbox() const { return letterbox_; }
+
+private:
+    // How the next frame counts its time.
+    enum class Wake : std::uint8_t {
+        continuous,  // frames ran one after another: the time since the last one
+        nominal,     // after a sleep with nothing due, or hidden: one display frame
+        catchUp,     // after a wait for a time on the scene's clock: the clock catches up first
+    };
+
+    bool Busy() const {
+        return dirty_ || scene_.revision() != drawnRevision_ || scene_.NextFrameDue().now() ||
+               input_.HasPendingWork();
+    }
+    void RequestFrame() {
+        if (!frameRequested_) {
+            frameRequested_ = true;
+            snapsum_js_request_frame();
+        }
+    }
+    void ClearTimer() {
+        if (timerSet_) {
+            timerSet_ = false;
+            snapsum_js_clear_timer();
+        }
+    }
+    void Schedule();
+    void RunFrame(double dt);
+    void Draw();
+
+    Scene& scene_;
+    PageHooks hooks_;
+    InputMapper input_;
+    Letterbox letterbox_;
+    CanvasPainter painter_;
+    Vec2 pixels_;
+    Wake wake_ = Wake::nominal;
+    double lastFrameMs_ = 0.0;
+    bool visible_ = true;
+    bool dirty_ = true;
+    bool frameRequested_ = false;
+    bool timerSet_ = false;
+    bool keyboardUsed_ = false;
+    std::uint64_t drawnRevision_ = 0;
+    std::uint64_t frames_ = 0;
+};
+
+bool PageLoop::Key(std::string_view key) {
+    const std::optional<WebKey> found = KeyFor(key);
+    if (!found) {
+        return false;
+    }
+    if (!keyboardUsed_ && hooks_.keyboardUsed) {
+        keyboardUsed_ = true;
+        hooks_.keyboardUsed();
+    }
+    if (found->kind == WebKey::Kind::swipe) {
+        input_.Swipe(found->swipe);
+    } else if (hooks_.keys) {
+        if (const Node* target = KeyTarget(scene_, hooks_.keys(found->command))) {
+            input_.Tap(target->path());
+        }
+    }
+    Schedule();
+    return true;
+}
+
+void PageLoop::Visibility(bool visible) {
+    visible_ = visible;
+    if (!visible) {
+        // A hidden page runs no frames and passes no scene time.
+        input_.CancelAll();
+        ClearTimer();
+        if (frameRequested_) {
+            frameRequested_ = false;
+            snapsum_js_cancel_frame();
+        }
+        wake_ = Wake::nominal;
+        return;
+    }
+    dirty_ = true;
+    Schedule();
+}
+
+void PageLoop::Schedule() {
+    if (!visible_) {
+        return;
+    }
+    if (Busy()) {
+        ClearTimer();
+        RequestFrame();
+        return;
+    }
+    if (frameRequested_) {
+        return;  // that frame schedules again
+    }
+    const FrameDue due = scene_.NextFrameDue();
+    if (due.kind != FrameDue::Kind::at) {
+        wake_ = Wake::nominal;
+        return;  // asleep until an event
+    }
+    wake_ = Wake::catchUp;
+    ClearTimer();
+    timerSet_ = true;
+    snapsum_js_set_timer(std::max(0.0, due.time - scene_.clock()) * 1000.0);
+}
+
+void PageLoop::AnimationFrame(double ms) {
+    frameRequested_ = false;
+    if (!visible_) {
+        return;
+    }
+    double dt = kNominalDt;
+    if (wake_ == Wake::continuous) {
+        dt = std::max(0.0, (ms - lastFrameMs_) / 1000.0);
+    } else if (wake_ == Wake::catchUp) {
+        // Where the clock would stand had frames run all along; nothing moved meanwhile, so
+        // the frames that catch it up carry no input, which comes in the ordinary frame after.
+        const double target = scene_.clock() + std::max(0.0, (ms - lastFrameMs_) / 1000.0);
+        CatchUpClock(scene_, target - kNominalDt, kNominalDt, [this](double frameDt) {
+            scene_.Frame(frameDt);
+            ++frames_;
+        });
+    }
+    lastFrameMs_ = ms;
+    wake_ = Wake::continuous;
+    RunFrame(dt);
+    if (dirty_ || scene_.revision() != drawnRevision_) {
+        Draw();
+    }
+    Schedule();
+}
+
+void PageLoop::RunFrame(double dt) {
+    FrameInput input = input_.TakeFrame();
+    scene_.SetTouches(std::move(input.touches));
+    for (PointerEvent& event : input.events) {
+        scene_.QueuePointer(std::move(event));
+    }
+    scene_.Frame(dt);
+    input_.FrameRan(scene_.fixedStepsLastFrame());
+    ++frames_;
+}
+
+void PageLoop::Draw() {
+    painter_.Begin(pixels_.x, pixels_.y, BackdropColour(scene_.root(), kDefaultBackdrop));
+    DrawScene(scene_.root(), painter_, hooks_.pictures);
+    painter_.End();
+    drawnRevision_ = scene_.revision();
+    dirty_ = false;
+    snapsum_js_presented(static_cast<double>(frames_));
+}
+
+std::unique_ptr<PageLoop> thePage;
+
+}  // namespace
+
+void RunInPage(Scene& scene, PageHooks hooks, float widthPixels, float heightPixels) {
+    if (!scene.launched()) {
+        scene.Launch();
+    }
+    thePage = std::make_unique<PageLoop>(scene, std::move(hooks));
+    thePage->Resize(widthPixels, heightPixels);
+}
+
+}  // namespace snapsum
+
+using snapsum::thePage;
+
+// What library.js calls: the browser's frames, timers and events.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void snapsum_frame(double ms) {
+    if (thePage) {
+        thePage->AnimationFrame(ms);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void snapsum_timer() {
+    if (thePage) {
+        thePage->Timer();
+    }
+}
+
+// `action` 0 down, 1 move, 2 up; `finger` 0 for the mouse; (x, y) in canvas pixels.
+EMSCRIPTEN_KEEPALIVE void snapsum_pointer(int action, int finger, double id, float x, float y) {
+    using Action = snapsum::PointerInput::Action;
+    if (!thePage || action < 0 || action > 2) {
+        return;
+    }
+    const Action actions[] = {Action::down, Action::move, Action::up};
+    thePage->Pointer(actions[action],
+                     finger != 0 ? snapsum::PointerDevice::finger : snapsum::PointerDevice::mouse,
+                     finger != 0 ? static_cast<std::int64_t>(id) : 0, {x, y});
+}
+
+EMSCRIPTEN_KEEPALIVE void snapsum_cancel_input() {
+    if (thePage) {
+        thePage->CancelInput();
+    }
+}
+
+// Whether the key means something to the game (the page then keeps it from the browser).
+EMSCRIPTEN_KEEPALIVE int snapsum_key(const char* key) {
+    return thePage && key != nullptr && thePage->Key(key) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void snapsum_resize(float width, float height) {
+    if (thePage) {
+        thePage->Resize(width, height);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void snapsum_visibility(int visible) {
+    if (thePage) {
+        thePage->Visibility(visible != 0);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE double snapsum_frames() {
+    return thePage ? static_cast<double>(thePage->frames()) : 0.0;
+}
+
+// The letterbox in canvas pixels: 0 the scale, 1 and 2 the top-left corner's x and y.
+EMSCRIPTEN_KEEPALIVE float snapsum_letterbox(int which) {
+    if (!thePage) {
+        return 0.0f;
+    }
+    const snapsum::Letterbox& box = thePage->letterbox();
+    return which == 0 ? box.scale : which == 1 ? box.offset.x : box.offset.y;
+}
+
+}  // extern "C"

@@ -1,0 +1,26 @@
+// The web page's frame loop: a frame on the browser's next animation frame only when the scene
+// asks for one (a timer for a time on its clock), the page's pointers and keys as the scene's
+// input, the canvas drawn at the device's pixel ratio, and nothing while the page is hidden.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "draw/scene_drawer.h"
+#include "scene/key_command.h"
+#include "scene/scene.h"
+
+namespace snapsum {
+
+struct PageHooks {
+    PictureLibrary pictures;
+    KeyTargets keys;
+    std::function<void()> keyboardUsed;  // the first key press that means something
+};
+
+// Runs `scene` (launching it if it is not yet) in the page's canvas, of this many pixels, and
+// returns at once: the browser calls back with its frames, timers and events, for the life of
+// the page. `scene` and the hooks' targets must live as long.
+void RunInPage(Scene& scene, PageHooks hooks, float widthPixels, float heightPixels);
+
+}  // namespace snapsum

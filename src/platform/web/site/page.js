@@ -1,0 +1,219 @@
+// The game's web page: loads the fonts, the stored values and the game's module together, starts
+// the game in the canvas before its first frame, and hands it the page's pointers, keys, size
+// and visibility. For tests and bug reports, on window: snapsumState() (the scripted-play
+// state), snapsumScript(script, args) (a script played on a session of its own, as
+// `snapsum script` plays it), snapsumFrames(), snapsumFirstFrame() and snapsumPagePoint(x, y).
+// The page's address may carry the flags of the page's scripts: ?seed=7&ad-fill=never.
+'use strict';
+(function () {
+  const canvas = document.getElementById('game');
+  const warn = (line) => console.warn('snapsum: ' + line);
+  const INT32 = 2147483648;
+  let firstFrame = null;
+
+  function loadFonts() {
+    if (!window.FontFace) {
+      return Promise.resolve();
+    }
+    const faces = [['dejavu-sans', '400'], ['dejavu-sans-bold', '700']].map(([file, weight]) =>
+      new FontFace('Snapsum', 'url(fonts/' + file + '.woff2) format("woff2")', {weight}));
+    return Promise.all(faces.map((face) => face.load().then(() => document.fonts.add(face))))
+        .catch((e) => warn('cannot load the font (' + e.message + '): the browser draws its own'));
+  }
+
+  // Every stored value, read before the game starts; without a readable store the values live
+  // for this page only, and nothing is written over what may be stored.
+  function readStore() {
+    return new Promise((resolve) => {
+      const none = (why) => resolve({db: null, values: [], why});
+      let open;
+      try {
+        open = indexedDB.open('snapsum', 1);
+      } catch (e) {
+        none(e.message);
+        return;
+      }
+      open.onupgradeneeded = () => open.result.createObjectStore('values');
+      open.onerror = () => none(open.error ? open.error.message : 'it cannot be opened');
+      open.onblocked = () => none('another copy of the page holds it');
+      open.onsuccess = () => {
+        const db = open.result;
+        const values = [];
+        let tx;
+        try {
+          tx = db.transaction('values', 'readonly');
+        } catch (e) {
+          none(e.message);
+          return;
+        }
+        const cursor = tx.objectStore('values').openCursor();
+        cursor.onsuccess = () => {
+          const at = cursor.result;
+          if (at) {
+            values.push([at.key, at.value]);
+            at.continue();
+          }
+        };
+        tx.oncomplete = () => resolve({db, values});
+        tx.onabort = () => none(tx.error ? tx.error.message : 'it cannot be read');
+      };
+    });
+  }
+
+  // The page's flags: ?seed=7&ad-fill=never is --seed 7 --ad-fill never.
+  function pageFlags() {
+    const words = [];
+    new URLSearchParams(location.search).forEach((value, name) => {
+      words.push('--' + name, value);
+    });
+    return words.join(' ');
+  }
+
+  function fitCanvas(module) {
+    const box = canvas.getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.max(1, Math.round(box.width * ratio));
+    const height = Math.max(1, Math.round(box.height * ratio));
+    if (width === canvas.width && height === canvas.height) {
+      return false;
+    }
+    canvas.width = width;
+    canvas.height = height;
+    if (module) {
+      module._snapsum_resize(width, height);
+    }
+    return true;
+  }
+
+  function listen(module) {
+    const pointer = (action, e) => {
+      const box = canvas.getBoundingClientRect();
+      const x = (e.clientX - box.left) * canvas.width / box.width;
+      const y = (e.clientY - box.top) * canvas.height / box.height;
+      module._snapsum_pointer(action, e.pointerType === 'mouse' ? 0 : 1, e.pointerId, x, y);
+    };
+    const mouseButton = (e) => e.pointerType !== 'mouse' || e.button === 0;
+    // Pointer events carry the mouse and every finger once each: a touch is not seen again as
+    // a mouse click.
+    canvas.addEventListener('pointerdown', (e) => {
+      if (!mouseButton(e)) {
+        return;
+      }
+      e.preventDefault();
+      if (module.resumeAudio) {
+        module.resumeAudio();
+      }
+      try {
+        canvas.setPointerCapture(e.pointerId);
+      } catch (ignored) {
+        // A pointer the page no longer has.
+      }
+      pointer(0, e);
+    });
+    canvas.addEventListener('pointermove', (e) => {
+      if (e.pointerType !== 'mouse' || (e.buttons & 1) !== 0) {
+        pointer(1, e);
+      }
+    });
+    canvas.addEventListener('pointerup', (e) => {
+      if (mouseButton(e)) {
+        pointer(2, e);
+      }
+    });
+    canvas.addEventListener('pointercancel', () => module._snapsum_cancel_input());
+    canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+    document.addEventListener('gesturestart', (e) => e.preventDefault());
+    window.addEventListener('keydown', (e) => {
+      if (e.repeat || e.ctrlKey || e.metaKey || e.altKey) {
+        return;
+      }
+      if (module.resumeAudio) {
+        module.resumeAudio();
+      }
+      if (module.ccall('snapsum_key', 'number', ['string'], [e.key])) {
+        e.preventDefault();
+      }
+    });
+    window.addEventListener('blur', () => module._snapsum_cancel_input());
+    document.addEventListener('visibilitychange', () =>
+      module._snapsum_visibility(document.visibilityState === 'visible' ? 1 : 0));
+    const refit = () => fitCanvas(module);
+    window.addEventListener('resize', refit);
+    if (window.visualViewport) {
+      window.visualViewport.addEventListener('resize', refit);
+    }
+    if (window.ResizeObserver) {
+      new ResizeObserver(refit).observe(canvas);
+    }
+  }
+
+  function exposeForTests(module) {
+    let scripts = null;
+    window.snapsumState = () => module.UTF8ToString(module._snapsum_state());
+    window.snapsumFrames = () => module._snapsum_frames();
+    window.snapsumFirstFrame = () => firstFrame;
+    // Where a point of the layout canvas is on the page, in CSS pixels.
+    window.snapsumPagePoint = (x, y) => {
+      const box = canvas.getBoundingClientRect();
+      const scale = module._snapsum_letterbox(0);
+      return {
+        x: box.left + (x * scale + module._snapsum_letterbox(1)) * box.width / canvas.width,
+        y: box.top + (y * scale + module._snapsum_letterbox(2)) * box.height / canvas.height,
+      };
+    };
+    // A second copy of the game's module, with its own scene and memory: the script cannot
+    // touch the game on the screen.
+    window.snapsumScript = (script, args) => {
+      scripts = scripts || createSnapsum({canvas: null});
+      return scripts.then((copy) => {
+        const status = copy.ccall('snapsum_run_script', 'number', ['string', 'string'],
+                                  [String(script), String(args || '')]);
+        return {
+          status,
+          stdout: copy.UTF8ToString(copy._snapsum_script_out()),
+          stderr: copy.UTF8ToString(copy._snapsum_script_err()),
+        };
+      }).catch((e) => {
+        scripts = null;
+        throw e;
+      });
+    };
+  }
+
+  function start([, stored, module]) {
+    if (stored.db === null) {
+      warn('no lasting store (' + stored.why + '): the best score is kept for this page only');
+    }
+    module.snapsumDb = stored.db;
+    for (const [key, value] of stored.values) {
+      if (typeof key === 'string' && Number.isInteger(value) && value >= -INT32 && value < INT32) {
+        module.ccall('snapsum_store_preload', null, ['string', 'number'], [key, value]);
+      } else {
+        warn('the stored value of ' + JSON.stringify(String(key)) +
+             ' is not a 32-bit whole number; left as it is');
+      }
+    }
+    module.onPresented = () => {
+      if (firstFrame === null) {
+        firstFrame = performance.now();
+      }
+    };
+    exposeForTests(module);
+    fitCanvas(null);
+    module.ccall('snapsum_start', null, ['string', 'number', 'number'],
+                 [pageFlags(), canvas.width, canvas.height]);
+    listen(module);
+    if (document.visibilityState !== 'visible') {
+      module._snapsum_visibility(0);
+    }
+    // Once the game runs, so that its own files are not fetched twice at once.
+    if (navigator.serviceWorker) {
+      navigator.serviceWorker.register('service_worker.js')
+          .catch((e) => warn('no offline copy: ' + e.message));
+    }
+  }
+
+  Promise.all([loadFonts(), readStore(), createSnapsum({canvas})]).then(start, (e) => {
+    warn('the game cannot start: ' + (e && e.message ? e.message : e));
+  });
+})();

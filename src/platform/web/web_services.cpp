@@ -1,0 +1,118 @@
+#include "platform/web/web_services.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/web/bridge.h"
+#include "scene/printable.h"
+#include "services/mixer.h"
+
+namespace snapsum {
+
+namespace {
+
+constexpr std::string_view kMarketDetails = "market://details?id=";
+
+int Length(std::string_view text) {
+    return static_cast<int>(text.size());
+}
+
+bool IsControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+}  // namespace
+
+void IndexedDbStore::Preload(std::string_view key, std::int32_t value) {
+    values_.insert_or_assign(std::string(key), value);
+}
+
+void IndexedDbStore::Raised(std::string_view key, std::int32_t stored) {
+    const auto found = values_.find(key);
+    if (found == values_.end()) {
+        values_.emplace(std::string(key), stored);
+    } else if (found->second < stored) {
+        found->second = stored;
+    }
+}
+
+std::int32_t IndexedDbStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+    const auto found = values_.find(key);
+    return found != values_.end() ? found->second : defaultValue;
+}
+
+void IndexedDbStore::SetInt(std::string_view key, std::int32_t value) {
+    values_.insert_or_assign(std::string(key), value);
+    snapsum_js_store_put(key.data(), Length(key), value);
+}
+
+std::int32_t IndexedDbStore::RaiseInt(std::string_view key, std::int32_t value) {
+    const auto found = values_.find(key);
+    const std::int32_t kept = found != values_.end() ? std::max(found->second, value) : value;
+    values_.insert_or_assign(std::string(key), kept);
+    snapsum_js_store_raise(key.data(), Length(key), kept);
+    return kept;
+}
+
+WebAudio::WebAudio(Diagnostics& diagnostics, float volume) : volume_(volume) {
+    const int rate = snapsum_js_audio_open();
+    if (rate <= 0) {
+        diagnostics.Report("no sound: this browser has no Web Audio");
+        return;
+    }
+    for (const SoundEffect effect : {SoundEffect::tap, SoundEffect::right, SoundEffect::wrong}) {
+        const std::vector<float> samples = SynthesiseEffect(effect, rate);
+        snapsum_js_audio_effect(static_cast<int>(effect), samples.data(),
+                                static_cast<int>(samples.size()));
+    }
+    snapsum_js_audio_volume(volume_);
+    available_ = true;
+}
+
+void WebAudio::SetMasterVolume(float volume) {
+    volume_ = volume;
+    if (available_) {
+        snapsum_js_audio_volume(std::clamp(volume, 0.0f, 1.0f));
+    }
+}
+
+void WebAudio::Play(SoundEffect effect) {
+    if (available_) {
+        snapsum_js_audio_play(static_cast<int>(effect));
+    }
+}
+
+std::string WebAddressOf(std::string_view url, std::string_view storePage) {
+    if (std::any_of(url.begin(), url.end(), IsControl)) {
+        return {};
+    }
+    if (url.starts_with(kMarketDetails) && url.size() > kMarketDetails.size()) {
+        return std::string(storePage) + std::string(url.substr(kMarketDetails.size()));
+    }
+    if (url.starts_with("https://") || url.starts_with("http://")) {
+        return std::string(url);
+    }
+    return {};
+}
+
+void WebUrlOpener::OpenUrl(std::string_view url) {
+    const std::string address = WebAddressOf(url, storePage_);
+    if (address.empty()) {
+        diagnostics_.Report("not opening the link \"" + Printable(url, kShownInput) +
+                            "\": the page opens only web and store links");
+        return;
+    }
+    snapsum_js_open_url(address.data(), Length(address));
+}
+
+void ConsoleLog::Info(std::string_view line) {
+    snapsum_js_console_log(line.data(), Length(line));
+}
+
+void ConsoleDiagnostics::Report(std::string_view line) {
+    const std::string shown = "snapsum: " + std::string(line);
+    snapsum_js_console_warn(shown.data(), Length(shown));
+}
+
+}  // namespace snapsum

@@ -1,0 +1,83 @@
+// The web page's services: the best score and mode kept in IndexedDB, sound through Web Audio,
+// links opened in a new tab, and the game's log and the platform's diagnostics on the console.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "scene/services.h"
+#include "scene/sound.h"
+
+namespace snapsum {
+
+// The page's persisted integers. The game reads and writes synchronously and IndexedDB answers
+// later, so the values live in memory: the page reads every stored value before the scene
+// launches (Preload), and each write goes through to IndexedDB at once, never waiting for it.
+class IndexedDbStore final : public Store {
+public:
+    using Values = std::map<std::string, std::int32_t, std::less<>>;
+
+    // A value read from IndexedDB before the scene launches.
+    void Preload(std::string_view key, std::int32_t value);
+    // The browser's store held more than a raise asked for (another tab raised it meanwhile).
+    void Raised(std::string_view key, std::int32_t stored);
+
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
+    void SetInt(std::string_view key, std::int32_t value) override;
+    // Keeps the larger in memory now; IndexedDB compares and writes in one read-write
+    // transaction, so a page that read a lower value at load cannot put it back.
+    std::int32_t RaiseInt(std::string_view key, std::int32_t value) override;
+    Values Contents() const override { return values_; }
+
+private:
+    Values values_;
+};
+
+// Sound through the page's Web Audio context: the synthesised effects, made once at its sample
+// rate, under one gain node that is the master volume. Without Web Audio the game plays silently.
+class WebAudio final : public Audio, public SoundPlayer {
+public:
+    explicit WebAudio(Diagnostics& diagnostics, float volume = 1.0f);
+
+    float MasterVolume() const override { return volume_; }
+    // Applies at once, to the sounds already playing too.
+    void SetMasterVolume(float volume) override;
+    void Play(SoundEffect effect) override;
+
+private:
+    float volume_;
+    bool available_ = false;
+};
+
+// Opens links in a new tab. The store's market:// link opens as the store's web page.
+class WebUrlOpener final : public UrlOpener {
+public:
+    // `storePage` is the web address a market://details?id= link's package is appended to.
+    WebUrlOpener(Diagnostics& diagnostics, std::string storePage)
+        : diagnostics_(diagnostics), storePage_(std::move(storePage)) {}
+    void OpenUrl(std::string_view url) override;
+
+private:
+    Diagnostics& diagnostics_;
+    std::string storePage_;
+};
+
+// The web address a link opens as, or "" for one the page does not open.
+std::string WebAddressOf(std::string_view url, std::string_view storePage);
+
+// console.log, one line per entry, exactly as written.
+class ConsoleLog final : public Log {
+public:
+    void Info(std::string_view line) override;
+};
+
+// console.warn, one line per report, prefixed "snapsum: ".
+class ConsoleDiagnostics final : public Diagnostics {
+public:
+    void Report(std::string_view line) override;
+};
+
+}  // namespace snapsum
