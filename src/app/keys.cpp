@@ -16,11 +16,14 @@ std::vector<std::string> KeyPaths(KeyCommand command) {
         case KeyCommand::answer4:
             return {paths::Answer(3)};
         case KeyCommand::forward:
-            // Only one screen is up at a time; of the level pages, the one in view.
-            return {path(paths::kStartButton), path(paths::kPlayAgainButton), paths::LevelButton(0),
-                    paths::LevelButton(1), paths::LevelButton(2)};
+            // A shown interstitial is closed first. Only one screen is up at a time; of the
+            // level pages, the one in view.
+            return {path(paths::kInterstitialClose), path(paths::kStartButton),
+                    path(paths::kPlayAgainButton),   paths::LevelButton(0),
+                    paths::LevelButton(1),           paths::LevelButton(2)};
         case KeyCommand::back:
-            return {path(paths::kBackButton), path(paths::kHomeButton)};
+            return {path(paths::kInterstitialClose), path(paths::kBackButton),
+                    path(paths::kHomeButton)};
         case KeyCommand::mode:
             return {path(paths::kModeButton)};
         case KeyCommand::sound:

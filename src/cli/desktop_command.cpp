@@ -1,12 +1,14 @@
 #include "cli/desktop_command.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <ostream>
 
+#include "app/build_settings.h"
 #include "app/game_session.h"
 #include "app/keys.h"
 #include "app/node_paths.h"
@@ -15,9 +17,11 @@
 #include "app/sound_cues.h"
 #include "app/state_json.h"
 #include "cli/flags.h"
+#include "platform/posix/file_log.h"
 #include "platform/posix/file_store.h"
 #include "platform/posix/posix_services.h"
 #include "platform/sdl/desktop.h"
+#include "platform/sdl/quiet_stream.h"
 #include "platform/sdl/sdl_audio.h"
 
 namespace snapsum {
@@ -63,16 +67,73 @@ private:
     std::string last_;
 };
 
-}  // namespace
+// The game's link to its store page; a desktop with no handler for it opens the web page.
+constexpr const char* kStoreLinkPrefix = "market://details?id=";
 
-std::string DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
+// The window's log: the log file, and standard error as well with --verbose.
+class DesktopLog final : public Log {
+public:
+    DesktopLog(std::unique_ptr<FileLog> file, bool verbose)
+        : file_(std::move(file)), verbose_(verbose) {}
+
+    void Info(std::string_view line) override {
+        if (file_) {
+            file_->Info(line);
+        }
+        if (verbose_) {
+            stderr_.Info(line);
+        }
+    }
+
+private:
+    std::unique_ptr<FileLog> file_;
+    bool verbose_;
+    StderrLog stderr_;
+};
+
+// $VARIABLE/snapsum when the variable is an absolute path, else ~/PATH_UNDER_HOME/snapsum; empty
+// when neither can be had.
+std::string XdgDir(const char* variable, const std::filesystem::path& underHome) {
+    if (const char* xdg = std::getenv(variable); xdg != nullptr && *xdg == '/') {
         return (std::filesystem::path(xdg) / "snapsum").string();
     }
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return (std::filesystem::path(home) / ".local" / "share" / "snapsum").string();
+        return (std::filesystem::path(home) / underHome / "snapsum").string();
     }
     return {};
+}
+
+// CLI11 reads "-1" for an unsigned option as the largest number, and a number too large as that.
+CLI::Validator WholeNumber() {
+    return {[](const std::string& text) {
+                std::uint64_t value = 0;
+                const char* const end = text.data() + text.size();
+                const auto [stop, error] = std::from_chars(text.data(), end, value);
+                const bool whole = !text.empty() && error == std::errc{} && stop == end;
+                return whole ? std::string{}
+                             : "'" + text + "' is not a whole number from 0 to 2^64-1";
+            },
+            ""};
+}
+
+std::unique_ptr<FileLog> OpenLogFile(Diagnostics& diagnostics) {
+    const std::string dir = DefaultStateDir();
+    if (dir.empty()) {
+        diagnostics.Report("neither XDG_STATE_HOME nor HOME is set: the game's log is not kept");
+        return nullptr;
+    }
+    auto log = std::make_unique<FileLog>(std::filesystem::path(dir) / "snapsum.log", diagnostics);
+    return log->Open() ? std::move(log) : nullptr;
+}
+
+}  // namespace
+
+std::string DefaultDataDir() {
+    return XdgDir("XDG_DATA_HOME", std::filesystem::path(".local") / "share");
+}
+
+std::string DefaultStateDir() {
+    return XdgDir("XDG_STATE_HOME", std::filesystem::path(".local") / "state");
 }
 
 CLI::App* AddDesktopCommand(CLI::App& app, DesktopCommandOptions& options) {
@@ -82,13 +143,27 @@ CLI::App* AddDesktopCommand(CLI::App& app, DesktopCommandOptions& options) {
                     "launch, reported on standard error)",
                     "Keep the store here (default: $XDG_DATA_HOME/snapsum, else "
                     "~/.local/share/snapsum)");
-    command->add_option("--state-file", options.stateFile,
-                        "Write the scripted-play state to this file whenever it changes");
-    command->add_option("--width", options.width, "The window's width (default 540)")
-        ->check(CLI::Range(120, 8192));
-    command->add_option("--height", options.height, "The window's height (default 960)")
-        ->check(CLI::Range(200, 8192));
-    command->add_option("--frames", options.frames, "Close after this many frames (measuring)");
+    command
+        ->add_option("--state-file", options.stateFile,
+                     "Write the scripted-play state to this file whenever it changes")
+        ->type_name("FILE");
+    command
+        ->add_option("--width", options.width,
+                     "The window's width in screen points, 120 to 8192 (default 540)")
+        ->type_name("N")
+        ->check(CLI::Range(120, 8192).description(""));
+    command
+        ->add_option("--height", options.height,
+                     "The window's height in screen points, 200 to 8192 (default 960)")
+        ->type_name("N")
+        ->check(CLI::Range(200, 8192).description(""));
+    command->add_option("--frames", options.frames, "Close after this many frames (measuring)")
+        ->type_name("N")
+        ->check(WholeNumber());
+    command->add_flag("--verbose", options.verbose,
+                      "Write the game's log to standard error as well as to its file "
+                      "($XDG_STATE_HOME/snapsum/snapsum.log, else "
+                      "~/.local/state/snapsum/snapsum.log)");
     return command;
 }
 
@@ -98,7 +173,11 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err) {
         err << "snapsum: " << error << '\n';
         return 2;
     }
+    // Nothing the window does (SDL, fontconfig, the sound, the programs it starts) has anything
+    // to say on standard output.
+    const QuietStdout quiet;
     StderrDiagnostics diagnostics;
+    DesktopLog log(OpenLogFile(diagnostics), options.verbose);
     if (const auto seed = SeedFromSystemUnlessGiven(session)) {
         diagnostics.Report("questions dealt with --seed " + std::to_string(*seed));
     }
@@ -112,8 +191,7 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err) {
         store = std::make_unique<MemoryStore>();
     }
     SdlAudio audio(diagnostics);
-    PosixUrlOpener urls(diagnostics);
-    StderrLog log;
+    PosixUrlOpener urls(diagnostics, LinkFallback{kStoreLinkPrefix, settings::kStoreWebUrl});
     const auto game = GameSession::Create(session, {*store, audio, urls, log, diagnostics});
     Scene& scene = game->scene();
     scene.Find(paths::kManagers)->AddComponent<SoundCues>(audio);
@@ -133,6 +211,8 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err) {
     hooks.pictures = GamePictures();
     hooks.keys = KeyPaths;
     hooks.busy = [&audio] { return audio.DeviceOpen(); };
+    hooks.backQuits = [&scene] { return AtHome(scene); };
+    hooks.keyboardInUse = [&scene] { ShowKeyHints(scene); };
     hooks.afterFrame = [&stateFile, &game, &audio] {
         audio.CloseWhenQuiet();
         if (stateFile) {

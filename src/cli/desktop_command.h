@@ -20,6 +20,7 @@ struct DesktopCommandOptions {
     int width = 540;
     int height = 960;
     std::uint64_t frames = 0;
+    bool verbose = false;  // the game's log on standard error too
 };
 
 CLI::App* AddDesktopCommand(CLI::App& app, DesktopCommandOptions& options);
@@ -31,5 +32,9 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err);
 // Where the store lives by default: $XDG_DATA_HOME/snapsum, else ~/.local/share/snapsum; empty
 // when neither variable is set.
 std::string DefaultDataDir();
+
+// Where the log file (snapsum.log) lives: $XDG_STATE_HOME/snapsum, else ~/.local/state/snapsum;
+// empty when neither variable is set.
+std::string DefaultStateDir();
 
 }  // namespace snapsum

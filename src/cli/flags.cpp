@@ -5,17 +5,30 @@
 
 namespace snapsum {
 
+// The values are read and checked by ReadSessionFlags; the type names say in the help what each
+// takes.
 void AddSessionFlags(CLI::App& command, SessionFlags& flags, std::string_view seedHelp,
                      std::string_view dataDirHelp) {
-    CLI::Option* seed = command.add_option("--seed", flags.seed, std::string(seedHelp));
-    command.add_option("--draws", flags.drawsFile, "Replay these draws instead")->excludes(seed);
-    command.add_option("--data-dir", flags.dataDir, std::string(dataDirHelp));
-    command.add_option("--max-dt", flags.maxDt,
-                       "The loop's clamp on one frame's elapsed time, in seconds (default 1/3)");
-    command.add_option("--ad-latency", flags.adLatency,
-                       "Seconds from an ad load to its answer (default 1)");
-    command.add_option("--ad-fill", flags.adFill,
-                       "always, never, or the probability P that an ad load fills");
+    CLI::Option* seed =
+        command.add_option("--seed", flags.seed, std::string(seedHelp))->type_name("UINT64");
+    command.add_option("--draws", flags.drawsFile, "Replay these draws instead")
+        ->type_name("FILE")
+        ->excludes(seed);
+    command.add_option("--data-dir", flags.dataDir, std::string(dataDirHelp))->type_name("DIR");
+    command
+        .add_option("--max-dt", flags.maxDt,
+                    "The loop's clamp on one frame's elapsed time, above 0 and at most 10 "
+                    "(default 1/3)")
+        ->type_name("SECONDS");
+    command
+        .add_option("--ad-latency", flags.adLatency,
+                    "Time from an ad load to its answer, 0 or more (default 1)")
+        ->type_name("SECONDS");
+    command
+        .add_option("--ad-fill", flags.adFill,
+                    "always, never, or the probability P (0 to 1) that an ad load fills "
+                    "(default always)")
+        ->type_name("always|never|P");
 }
 
 }  // namespace snapsum

@@ -54,13 +54,14 @@ CLI::App* AddQuestionsCommand(CLI::App& app, QuestionsOptions& options) {
         "questions", "Print questions built exactly as a game builds them, one JSON object a line");
     command->add_option("--level", options.level, "easy, medium or hard (default medium)")
         ->type_name("LEVEL");
-    command->add_option("--count", options.count, "How many questions (default 1)")->type_name("N");
+    command->add_option("--count", options.count, "How many questions, 1 or more (default 1)")
+        ->type_name("N");
     CLI::Option* const seed =
         command
             ->add_option_function<std::string>(
                 "--seed", [&options](const std::string& value) { options.seed = value; },
-                "Seed of the random source (default: from the system)")
-            ->type_name("S");
+                "Seed of the random source, 0 to 2^64-1 (default: from the system)")
+            ->type_name("UINT64");
     CLI::Option* const draws =
         command
             ->add_option_function<std::string>(

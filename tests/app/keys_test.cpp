@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_session.h"
+#include "app/node_paths.h"
 #include "scene/key_command.h"
 
 namespace snapsum {
@@ -24,11 +25,15 @@ protected:
         GameSession::Create({}, {store, audio, urls, log, diagnostics});
 };
 
+// The interstitial's close button is there only while the ad is up (see below).
 TEST_F(KeysTest, EveryPathNamesAButtonOfTheScene) {
     for (const KeyCommand command : kCommands) {
         const std::vector<std::string> paths = KeyPaths(command);
         EXPECT_FALSE(paths.empty()) << static_cast<int>(command);
         for (const std::string& path : paths) {
+            if (path == paths::kInterstitialClose) {
+                continue;
+            }
             const Node* node = session->scene().Find(path);
             ASSERT_NE(node, nullptr) << path;
             EXPECT_NE(node->button(), nullptr) << path;
@@ -47,6 +52,38 @@ TEST_F(KeysTest, AtLaunchOnlyTheStartScreensKeysPressAnything) {
     EXPECT_EQ(target(KeyCommand::sound), "Start/SoundButton");
     EXPECT_EQ(target(KeyCommand::back), "none");
     EXPECT_EQ(target(KeyCommand::answer1), "none");
+    EXPECT_TRUE(AtHome(scene));
+}
+
+// The start-up interstitial covers the start screen: Escape, Enter and Space close it, and
+// Escape does not leave the game while it is up.
+TEST_F(KeysTest, UnderAnAdTheyCloseTheInterstitialFirst) {
+    SessionOptions options;
+    options.adNetwork = SessionOptions::AdNetwork{0.1, 1.0};
+    session.reset();
+    session = GameSession::Create(options, {store, audio, urls, log, diagnostics});
+    Scene& scene = session->scene();
+    const auto target = [&scene](KeyCommand command) {
+        const Node* node = KeyTarget(scene, KeyPaths(command));
+        return node == nullptr ? std::string("none") : node->path();
+    };
+    const auto closeShown = [&scene] {
+        const Node* close = scene.Find(paths::kInterstitialClose);
+        return close != nullptr && scene.TakesPress(*close);
+    };
+    for (int frame = 0; frame < 600 && !closeShown(); ++frame) {
+        session->runner().Frame();
+    }
+    ASSERT_TRUE(closeShown()) << "no interstitial came up";
+    EXPECT_EQ(target(KeyCommand::back), paths::kInterstitialClose);
+    EXPECT_EQ(target(KeyCommand::forward), paths::kInterstitialClose);
+    EXPECT_FALSE(AtHome(scene));
+
+    session->runner().Tap(target(KeyCommand::forward));
+    session->runner().Frame();
+    EXPECT_EQ(target(KeyCommand::back), "none");
+    EXPECT_EQ(target(KeyCommand::forward), "Start/StartButton");
+    EXPECT_TRUE(AtHome(scene));
 }
 
 }  // namespace

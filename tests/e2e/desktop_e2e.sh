@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Plays one game in the real window under Xvfb with real X input events: start, mode, level
-# select (a swipe and a tap), a right answer, a wrong answer, the game-over interstitial, the end
-# screen and home. The outcome is read from the game's own state file; screenshots check the day
-# and night backgrounds and the banner strip.
+# Plays one game in the real window under Xvfb with real X input events: start, mode, the rate
+# button, level select (a swipe and a tap), a right answer, a wrong answer, the game-over
+# interstitial, the end screen, home, and a key that closes the window. The outcome is read from
+# the game's own state file; screenshots check the day and night backgrounds and the banner
+# strip. The game must print nothing on standard output and keep its log in its state directory.
 #
 # Usage: desktop_e2e.sh SNAPSUM_BINARY   (extra environment, e.g. SDL_RENDER_DRIVER, passes on)
+# With E2E_KEYBOARD=1 the interstitial is closed with Escape instead of a click, the window with
+# Ctrl+Q instead of Escape on the start screen, and the game runs with --verbose.
 set -euo pipefail
 
 binary=$(realpath "$1")
@@ -40,6 +43,10 @@ fail() {
     echo "desktop_e2e: $*" >&2
     [ -f "$state" ] && jq -c 'del(.nodes)' "$state" >&2 || true
     [ -f "$work/game.err" ] && tail -n 20 "$work/game.err" >&2 || true
+    if [ -s "$work/game.out" ]; then
+        echo "standard output:" >&2
+        head -c 2000 "$work/game.out" >&2
+    fi
     exit 1
 }
 
@@ -141,9 +148,36 @@ expect_pixel() {
     done
 }
 
-"$binary" --seed 11 --data-dir "$work/data" --state-file "$state" --ad-latency 4.5 \
-    2>"$work/game.err" &
+# The desktop has no handler for the store's own links, so the rate button opens the web page.
+# The stand-in for xdg-open records the link and chatters, as a browser may.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nexit 0\n' >"$work/bin/xdg-mime"
+cat >"$work/bin/xdg-open" <<'STANDIN'
+#!/bin/sh
+echo "xdg-open chatter on standard output"
+echo "xdg-open chatter on standard error" >&2
+printf '%s\n' "$@" >"$0.tmp" && mv "$0.tmp" "$0.out"
+STANDIN
+chmod +x "$work/bin/xdg-mime" "$work/bin/xdg-open"
+opened="$work/bin/xdg-open.out"
+
+keyboard=${E2E_KEYBOARD:-}
+verbose=()
+[ -n "$keyboard" ] && verbose=(--verbose)
+export XDG_STATE_HOME="$work/state"
+log="$work/state/snapsum/snapsum.log"
+PATH="$work/bin:$PATH" "$binary" --seed 11 --data-dir "$work/data" --state-file "$state" \
+    --ad-latency 4.5 "${verbose[@]}" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
+
+# Whether the file is there within 10 s.
+file_within() {
+    local deadline=$(($(micros) + 10 * 1000000))
+    while [ ! -e "$1" ]; do
+        [ "$(micros)" -lt $deadline ] || return 1
+        sleep 0.05
+    done
+}
 
 wait_for '.panels == ["Start"]'
 window_geometry
@@ -156,6 +190,14 @@ wait_for '.night == true and .store.Mode == 0'
 expect_pixel 60 1000 '#232833' 'night background'
 click_node Start/ModeButton
 wait_for '.night == false and .store.Mode == 1'
+
+# The game records its store link; the desktop opens the same page on the web.
+click_node Start/RateButton
+wait_for '.url | startswith("market://details?id=")'
+package=$(value '.url | ltrimstr("market://details?id=")')
+file_within "$opened" || fail "the rate button opened nothing within 10 s"
+link=$(cat "$opened")
+[[ "$link" == https://*"$package" ]] || fail "the rate button opened '$link', not the web page of $package"
 
 # The banner loads at 4.5 s and sits in its own strip at the bottom.
 wait_for '.ads.bannerShown == true'
@@ -211,13 +253,59 @@ click_node "Play/Answers/$wrong"
 wait_for '.panels == ["End"] and .lose == true and .best == 1'
 wait_for '.ads.interstitial == "shown"'
 wait_for "$(shown Interstitial/Close)"
-click_node Interstitial/Close
+if [ -n "$keyboard" ]; then
+    xdotool key Escape
+else
+    click_node Interstitial/Close
+fi
 wait_for '.ads.interstitial != "shown"'
 wait_for "$(settled_in End)"
 
 click_node End/HomeButton
 wait_for '.panels == ["Start"]'
+wait_for "$(settled_in Start)"
 
 [ "$(value '.store["Best Score"]')" = 1 ] || fail "best score not stored"
 grep -q '"Best Score": *1' "$work/data/store.json" || fail "store.json lacks the best score"
+
+# Escape on the start screen closes the window, as Ctrl+Q does anywhere.
+if [ -n "$keyboard" ]; then
+    xdotool key ctrl+q
+else
+    xdotool key Escape
+fi
+deadline=$(($(micros) + 10 * 1000000))
+while kill -0 "$game_pid" 2>/dev/null; do
+    [ "$(micros)" -lt $deadline ] || fail "the window did not close within 10 s of the key"
+    sleep 0.05
+done
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+# Status 23 is LeakSanitizer's at exit (LSAN_OPTIONS exitcode=23). The GL driver's own leaks have
+# no module name left to suppress them by once it is unloaded; a leak is the game's when a frame
+# of its stack is in the game's code.
+if [ $status -eq 23 ]; then
+    grep -q ' in snapsum::\| in main ' "$work/game.err" && fail "the game leaked memory"
+    status=0
+fi
+[ $status -eq 0 ] || fail "the game exited with status $status"
+
+# Nothing on standard output; the platform's lines on standard error; the game's log in its file,
+# and on standard error only with --verbose.
+[ ! -s "$work/game.out" ] || fail "the game wrote on standard output"
+grep -qx 'snapsum: questions dealt with --seed 11' "$work/game.err" ||
+    fail "standard error lacks the seed line"
+[ -f "$log" ] || fail "no log file at $log"
+grep -q ' HandleAdLoaded event received$' "$log" || fail "the log file lacks the game's lines"
+grep -q ' HandleInterstitialClosed event received$' "$log" || fail "the log file lacks the ad closing"
+if [ -n "$keyboard" ]; then
+    grep -qx 'HandleAdLoaded event received' "$work/game.err" ||
+        fail "--verbose did not put the log on standard error"
+elif grep -q 'HandleAd' "$work/game.err"; then
+    fail "the log reached standard error without --verbose"
+fi
+if grep -q 'chatter' "$work/game.err"; then
+    fail "xdg-open's chatter reached standard error"
+fi
 echo "desktop_e2e: passed"

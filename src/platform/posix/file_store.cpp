@@ -14,6 +14,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/posix/unique_fd.h"
+
 namespace snapsum {
 
 namespace {
@@ -83,24 +85,6 @@ std::string Quoted(std::string_view key) {
     }
     return out + "\"";
 }
-
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() { Close(); }
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-    // Closes now; false (errno set) when the close reported an error.
-    bool Close() {
-        const int fd = std::exchange(fd_, -1);
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 // An exclusive advisory lock on a file, held for the object's lifetime. A link in the lock's
 // place is not followed: no file elsewhere is created or locked through it.

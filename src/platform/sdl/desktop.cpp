@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "platform/sdl/font_locator.h"
-#include "platform/sdl/quiet_stderr.h"
+#include "platform/sdl/quiet_stream.h"
 #include "platform/sdl/sdl_painter.h"
 #include "scene/input_mapper.h"
 #include "scene/letterbox.h"
@@ -124,6 +124,8 @@ private:
     bool Handle(const SDL_Event& event);
     bool HandleWindow(const SDL_WindowEvent& event);
     bool HandleKey(const SDL_KeyboardEvent& event);
+    // Presses what the key names; whether it did anything.
+    bool PressKey(SDL_Keycode key);
     bool HandleMouse(PointerInput::Action action, std::int32_t x, std::int32_t y, Uint32 which);
     bool HandleFinger(PointerInput::Action action, const SDL_TouchFingerEvent& finger);
 
@@ -149,6 +151,7 @@ private:
     bool running_ = true;
     bool visible_ = true;
     bool dirty_ = true;
+    bool keyboardInUse_ = false;
     std::uint64_t drawnRevision_ = 0;
     std::uint64_t frames_ = 0;
 };
@@ -237,6 +240,21 @@ bool Desktop::HandleKey(const SDL_KeyboardEvent& event) {
         return false;
     }
     const SDL_Keycode key = event.keysym.sym;
+    if (key == SDLK_q && (event.keysym.mod & KMOD_CTRL) != 0) {
+        running_ = false;
+        return true;
+    }
+    const bool handled = PressKey(key);
+    if (handled && !keyboardInUse_) {
+        keyboardInUse_ = true;
+        if (hooks_.keyboardInUse) {
+            hooks_.keyboardInUse();
+        }
+    }
+    return handled;
+}
+
+bool Desktop::PressKey(SDL_Keycode key) {
     if (key == SDLK_LEFT || key == SDLK_RIGHT) {
         input_.Swipe(key == SDLK_RIGHT ? -kKeySwipe : kKeySwipe);
         return true;
@@ -247,6 +265,10 @@ bool Desktop::HandleKey(const SDL_KeyboardEvent& event) {
     }
     if (const Node* target = KeyTarget(scene_, hooks_.keys(*command))) {
         input_.Tap(target->path());
+        return true;
+    }
+    if (*command == KeyCommand::back && hooks_.backQuits && hooks_.backQuits()) {
+        running_ = false;
         return true;
     }
     return false;

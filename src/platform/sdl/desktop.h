@@ -24,14 +24,18 @@ struct DesktopOptions {
 struct DesktopHooks {
     PictureLibrary pictures;
     KeyTargets keys;
-    std::function<void()> afterFrame;  // after every frame ran, before it is drawn
-    std::function<bool()> busy;        // more work that keeps frames running (a sound playing)
+    std::function<void()> afterFrame;     // after every frame ran, before it is drawn
+    std::function<bool()> busy;           // more work that keeps frames running (a sound playing)
+    std::function<bool()> backQuits;      // whether "back" with nothing to press closes the window
+    std::function<void()> keyboardInUse;  // once, at the first key that does something
 };
 
 // Keys: 1-4 the answers, Left and Right swipe the level pages, Enter and Space go forward,
 // Escape goes back, M the colour mode, S the sound; each presses the button `hooks.keys` names.
-// Launches the scene if it is not launched yet. Returns 0 when the window is closed (or after
-// `maxFrames`), or 1 after one line on `err` when no window or no font can be had.
+// Escape with no button to press closes the window when `hooks.backQuits` says so; Ctrl+Q and
+// the window's close button close it anywhere. Launches the scene if it is not launched yet.
+// Returns 0 when the window is closed (or after `maxFrames`), or 1 after one line on `err` when
+// no window or no font can be had.
 int RunDesktop(const DesktopOptions& options, Scene& scene, const DesktopHooks& hooks,
                std::ostream& err);
 

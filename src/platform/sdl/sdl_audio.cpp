@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "platform/sdl/quiet_stderr.h"
+#include "platform/sdl/quiet_stream.h"
 #include "services/mixer.h"
 
 namespace snapsum {
