@@ -4,17 +4,19 @@ set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
 
 add_executable(snapsum_page cli/web_main.cpp)
 target_link_libraries(snapsum_page PRIVATE snapsum_app snapsum_web)
+target_compile_options(snapsum_page PRIVATE -fno-exceptions)
 set_target_properties(snapsum_page PROPERTIES OUTPUT_NAME snapsum SUFFIX .js)
 # No main: the page calls snapsum_start once the fonts and the stored values are in.
 target_link_options(snapsum_page PRIVATE
-    --no-entry -sFILESYSTEM=0 -sMALLOC=emmalloc -sMODULARIZE=1 -sEXPORT_NAME=createSnapsum
+    -fno-exceptions --no-entry -sFILESYSTEM=0 -sMALLOC=emmalloc -sMODULARIZE=1 -sEXPORT_NAME=createSnapsum
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sDYNAMIC_EXECUTION=0 -sTEXTDECODER=2
     -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString] --js-library ${web_dir}/library.js)
 set_property(TARGET snapsum_page APPEND PROPERTY LINK_DEPENDS ${web_dir}/library.js)
 
 add_executable(snapsum_font_chars cli/web_font_chars.cpp)
 target_link_libraries(snapsum_font_chars PRIVATE snapsum_app)
-target_link_options(snapsum_font_chars PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+target_compile_options(snapsum_font_chars PRIVATE -fno-exceptions)
+target_link_options(snapsum_font_chars PRIVATE -fno-exceptions -sENVIRONMENT=node -sEXIT_RUNTIME=1)
 
 # Debian's own fonttools: a python3 found earlier on PATH may lack its modules.
 find_program(SNAPSUM_PYFTSUBSET pyftsubset PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)

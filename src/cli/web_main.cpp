@@ -87,7 +87,7 @@ EMSCRIPTEN_KEEPALIVE void snapsum_store_raised(const char* key, int value) {
 // (from its address), as the page's scripts take them.
 EMSCRIPTEN_KEEPALIVE void snapsum_start(const char* args, float width, float height) {
     using namespace snapsum;
-    Page& page = ThePage();
+    snapsum::Page& page = ThePage();
     if (page.game) {
         return;
     }
@@ -110,7 +110,7 @@ EMSCRIPTEN_KEEPALIVE void snapsum_start(const char* args, float width, float hei
 
 // The scripted-play state of the live game, as `state` prints it.
 EMSCRIPTEN_KEEPALIVE const char* snapsum_state() {
-    Page& page = ThePage();
+    snapsum::Page& page = ThePage();
     page.state = page.game ? snapsum::Dump(snapsum::StateJson(*page.game)) : "null";
     return page.state.c_str();
 }
@@ -118,7 +118,7 @@ EMSCRIPTEN_KEEPALIVE const char* snapsum_state() {
 // Plays `script` on a fresh session of its own; the output is read with snapsum_script_out and
 // snapsum_script_err.
 EMSCRIPTEN_KEEPALIVE int snapsum_run_script(const char* script, const char* args) {
-    Page& page = ThePage();
+    snapsum::Page& page = ThePage();
     page.script = snapsum::RunPageScript(script != nullptr ? script : "", args != nullptr ? args : "");
     return page.script.status;
 }
