@@ -22,9 +22,6 @@
 namespace snapsum {
 namespace {
 
-// Where the rate button's market:// link opens on the web: the store's page of the game.
-constexpr const char* kStoreWebPage = "https://play.google.com/store/apps/details?id=";
-
 // The one game of the page, and the services it is handed.
 struct Page {
     ConsoleDiagnostics diagnostics;
@@ -93,8 +90,7 @@ EMSCRIPTEN_KEEPALIVE void snapsum_start(const char* args, float width, float hei
     }
     const SessionOptions session = PageSession(args, page.diagnostics);
     page.audio = std::make_unique<WebAudio>(page.diagnostics);
-    page.urls = std::make_unique<WebUrlOpener>(page.diagnostics, kStoreWebPage +
-                                                                     std::string(settings::kStorePackage));
+    page.urls = std::make_unique<WebUrlOpener>(page.diagnostics, settings::kStoreWebUrl);
     page.game = GameSession::Create(
         session, {page.store, *page.audio, *page.urls, page.log, page.diagnostics});
     Scene& scene = page.game->scene();
@@ -119,7 +115,8 @@ EMSCRIPTEN_KEEPALIVE const char* snapsum_state() {
 // snapsum_script_err.
 EMSCRIPTEN_KEEPALIVE int snapsum_run_script(const char* script, const char* args) {
     snapsum::Page& page = ThePage();
-    page.script = snapsum::RunPageScript(script != nullptr ? script : "", args != nullptr ? args : "");
+    page.script =
+        snapsum::RunPageScript(script != nullptr ? script : "", args != nullptr ? args : "");
     return page.script.status;
 }
 

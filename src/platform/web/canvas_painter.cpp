@@ -80,8 +80,8 @@ float CanvasPainter::TextWidth(std::string_view line, int pixels, bool bold) {
     if (const auto found = widths_.find(key); found != widths_.end()) {
         return found->second;
     }
-    const float width = snapsum_js_text_width(line.data(), static_cast<int>(line.size()), pixels,
-                                              bold ? 1 : 0);
+    const float width =
+        snapsum_js_text_width(line.data(), static_cast<int>(line.size()), pixels, bold ? 1 : 0);
     widths_.emplace(key, width);
     return width;
 }
@@ -95,9 +95,9 @@ void CanvasPainter::PaintText(std::string_view text, Rect box, float fontSize, C
         return;
     }
     // Whole pixels, as the desktop's rendered lines are.
-    const float lineHeight = std::ceil(
-        (snapsum_js_font_ascent(bold ? 1 : 0) + snapsum_js_font_descent(bold ? 1 : 0)) *
-        static_cast<float>(pixels));
+    const float lineHeight =
+        std::ceil((snapsum_js_font_ascent(bold ? 1 : 0) + snapsum_js_font_descent(bold ? 1 : 0)) *
+                  static_cast<float>(pixels));
     std::vector<std::string_view> lines;
     std::vector<float> widths;
     float widest = 0.0f;
