@@ -2,7 +2,7 @@
 // copies as the page would be hosted (and counts what it sends), Debian's chromium through
 // playwright-core with a phone's viewport and touch, and waits for a condition with a bound.
 import {createServer} from 'node:http';
-import {existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {dirname, extname, join, normalize, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -90,8 +90,39 @@ export function chromiumPath() {
   return path;
 }
 
+// This process's children.
+function childPids() {
+  const children = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(entry)) {
+      continue;
+    }
+    try {
+      // pid (comm) state ppid ...: comm may hold spaces, so read after its closing bracket.
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (ppid === process.pid) {
+        children.push(Number(entry));
+      }
+    } catch {
+      // A process gone meanwhile.
+    }
+  }
+  return children;
+}
+
+// The browser this process started just now: its one new child.
+function browserPid(before) {
+  const started = childPids().filter((pid) => !before.has(pid));
+  if (started.length !== 1) {
+    throw new Error(`expected one new browser process, found ${started.length}`);
+  }
+  return started[0];
+}
+
 // A chromium of its own, with a profile folder of its own (kept for a relaunch when given).
 export async function launch(profile = null) {
+  const before = childPids();
   const userDataDir = profile || mkdtempSync(join(tmpdir(), 'snapsum-web-'));
   const context = await chromium.launchPersistentContext(userDataDir, {
     executablePath: chromiumPath(),
@@ -99,13 +130,14 @@ export async function launch(profile = null) {
     args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-extensions'],
     ...phone,
   });
+  const pid = browserPid(new Set(before));
   const forget = async () => {
     await context.close().catch(() => {});
     if (!profile) {
       rmSync(userDataDir, {recursive: true, force: true});
     }
   };
-  return {context, userDataDir, close: forget};
+  return {context, userDataDir, pid, close: forget};
 }
 
 // Waits for `condition()` (run in the page) to give a truthy value, for at most `ms`; the
@@ -159,4 +191,119 @@ export async function openGame(context, url) {
 export async function screenshot(page, name) {
   mkdirSync(shotsDir, {recursive: true});
   await page.screenshot({path: join(shotsDir, name + '.png')});
+}
+
+export const settled = (path) => (s) => {
+  const n = s.nodes.find((x) => x.path === path);
+  return n && n.on === true && n.animating === false && n.active === true;
+};
+
+// Waits for `check(state)` to hold.
+export async function until(page, what, check, ms = 15000) {
+  let last = null;
+  try {
+    return await waitUntil(what, async () => {
+      last = await state(page);
+      return check(last) ? last : null;
+    }, ms);
+  } catch (e) {
+    const seen = last ? JSON.stringify({panels: last.panels, time: last.time, score: last.score,
+      levelSelect: last.levelSelect, right: last.right}) : 'nothing';
+    throw new Error(`${e.message}; last state ${seen}`);
+  }
+}
+
+// Where the node at `path` is drawn, as a point of the page.
+export async function centreOf(page, path) {
+  const [x, y, w, hgt] = node(await state(page), path).rect;
+  return page.evaluate(([cx, cy]) => window.snapsumPagePoint(cx, cy), [x + w / 2, y + hgt / 2]);
+}
+
+export async function tap(page, path) {
+  const at = await centreOf(page, path);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+// A finger moving left across the level pages, at a finger's pace (the game reads it on its
+// fixed-rate steps); the whole gesture is sent without waiting on the game, as a finger would.
+export async function swipeLeft(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const from = await page.evaluate(() => window.snapsumPagePoint(800, 900));
+  const touch = (type, x) => cdp.send('Input.dispatchTouchEvent',
+      {type, touchPoints: type === 'touchEnd' ? [] : [{x, y: from.y, id: 1}]});
+  await touch('touchStart', from.x);
+  for (const x of [760, 700, 620, 520, 420]) {
+    await new Promise((done) => setTimeout(done, 30));
+    const to = await page.evaluate((lx) => window.snapsumPagePoint(lx, 900), x);
+    await touch('touchMove', to.x);
+  }
+  await touch('touchEnd', 0);
+  await cdp.detach();
+}
+
+// Taps the level button of page `index` of the level select. A level tap counts when released
+// within 0.15 s of frame time: on a machine so busy that one frame outlasts that, the press
+// reads as held, and this taps again as a player would.
+export async function tapLevel(page, index) {
+  const taken = (x) => x.panels[0] !== 'LevelSelect' || node(x, 'LevelSelect').on === false;
+  for (let attempt = 1; ; ++attempt) {
+    const before = (await state(page)).time;
+    await tap(page, `LevelSelect/Strip/Page${index}/Card/Button`);
+    const s = await until(page, 'the level taken or held', (x) => taken(x) || x.time > before + 0.14);
+    if (taken(s)) {
+      return;
+    }
+    if (attempt === 3) {
+      throw new Error('three taps on a level button all read as long presses');
+    }
+  }
+}
+
+// From the start screen, a game of the easy level with `rights` right answers and then a wrong
+// one, to the end screen; returns the end screen's state.
+export async function playGame(page, rights) {
+  await until(page, 'the start screen', settled('Start'));
+  await tap(page, 'Start/StartButton');
+  await until(page, 'the level select', (s) => s.panels[0] === 'LevelSelect' &&
+                                               settled('LevelSelect')(s));
+  await tapLevel(page, 0);
+  let s = await until(page, 'the first question', (x) => x.panels[0] === 'Play' && x.right !== '');
+  for (let score = 1; score <= rights; ++score) {
+    const right = s.right;
+    await until(page, 'the right answer shown', settled(`Play/Answers/${right}`));
+    await tap(page, `Play/Answers/${right}`);
+    s = await until(page, 'a point and the next question', (x) => x.score === score &&
+                                                                  x.timer.counting);
+  }
+  const wrong = (Number(s.right) + 1) % 4;
+  await until(page, 'the wrong answer shown', settled(`Play/Answers/${wrong}`));
+  await tap(page, `Play/Answers/${wrong}`);
+  return until(page, 'the end screen', (x) => x.panels[0] === 'End' && x.lose && settled('End')(x));
+}
+
+// What the page's IndexedDB holds under `key`, read in a transaction of its own.
+export async function storedValue(page, key) {
+  return page.evaluate((name) => new Promise((done, fail) => {
+    const open = indexedDB.open('snapsum');
+    open.onerror = () => fail(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const get = db.transaction('values', 'readonly').objectStore('values').get(name);
+      get.onsuccess = () => {
+        db.close();
+        done(get.result === undefined ? null : get.result);
+      };
+      get.onerror = () => fail(get.error);
+    };
+  }), key);
+}
+
+// Whether the process is still there (a zombie of ours counts as gone).
+export function alive(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2)[0] !== 'Z';
+  } catch {
+    return false;
+  }
 }
