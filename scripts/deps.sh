@@ -13,6 +13,13 @@ if [ "${1:-}" = "--test" ]; then
     # libclang-rt-14-dev holds libFuzzer and clang's sanitizer runtimes, for the fuzz preset;
     # strace kills the game on each system call of a save in the store's kill tests.
     packages+=(xvfb xauth xdotool imagemagick jq libclang-rt-14-dev strace)
+    # The web page: Emscripten, the font subset and the compressed copies, and the browser the
+    # page's tests drive.
+    packages+=(emscripten fonttools python3-brotli brotli librsvg2-bin chromium)
+    # node usually comes with its own npm here, and Debian's npm conflicts with that node: only
+    # what is missing comes from apt.
+    command -v node >/dev/null || packages+=(nodejs)
+    command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()
@@ -21,11 +28,17 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "installing: ${missing[*]}" >&2
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -qq
+    $SUDO apt-get install -y -qq "${missing[@]}"
+fi
 
-echo "installing: ${missing[*]}" >&2
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq "${missing[@]}"
+# The browser tests' driver, playwright-core, from the npm registry at the version of the
+# committed package-lock.json.
+if [ "${1:-}" = "--test" ] && [ ! -f "$(dirname "$0")/../tests/web/node_modules/playwright-core/package.json" ]; then
+    npm ci --prefix "$(dirname "$0")/../tests/web" --no-audit --no-fund
+fi

@@ -307,3 +307,17 @@ export function alive(pid) {
     return false;
   }
 }
+
+// From the start screen, into a game of the easy level with one right answer: the countdown of
+// the second question runs.
+export async function playToCountdown(page) {
+  await until(page, 'the start screen', settled('Start'));
+  await tap(page, 'Start/StartButton');
+  await until(page, 'the level select', (s) => s.panels[0] === 'LevelSelect' &&
+                                               settled('LevelSelect')(s));
+  await tapLevel(page, 0);
+  const s = await until(page, 'the first question', (x) => x.panels[0] === 'Play' && x.right !== '');
+  await until(page, 'the right answer shown', settled(`Play/Answers/${s.right}`));
+  await tap(page, `Play/Answers/${s.right}`);
+  return until(page, 'the countdown', (x) => x.score === 1 && x.timer.counting);
+}

@@ -1,0 +1,79 @@
+// The page as an installed app: chromium finds it installable, it starts offline from the
+// service worker's copy once loaded, and a hidden page runs no frames and passes no scene time.
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+import * as h from './harness.mjs';
+
+let server;
+let browser;
+
+before(async () => {
+  server = await h.serveSite();
+  browser = await h.launch();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+test('chromium finds the page installable', async () => {
+  const {page} = await h.openGame(browser.context, server.url);
+  const cdp = await browser.context.newCDPSession(page);
+  await h.waitFor(page, 'the service worker in control', () => navigator.serviceWorker.controller);
+  const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, []);
+  const {errors} = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('after the first load the game starts and plays offline', async () => {
+  const offline = await h.serveSite();
+  const {page} = await h.openGame(browser.context, offline.url + '?ad-fill=never');
+  await h.waitFor(page, 'the service worker in control', () => navigator.serviceWorker.controller);
+  await offline.close();
+  await page.reload();
+  await h.waitFor(page, 'the first frame offline',
+                  () => window.snapsumFirstFrame && window.snapsumFirstFrame());
+  const end = await h.playGame(page, 1);
+  assert.equal(end.score, 1);
+  await h.screenshot(page, 'offline-end');
+  await page.close();
+});
+
+// What the page says of its visibility, as the browser would when the tab goes to the
+// background (headless chromium never hides a page of its own accord).
+async function setHidden(page, hidden) {
+  await page.evaluate((on) => {
+    Object.defineProperty(document, 'visibilityState',
+                          {configurable: true, get: () => (on ? 'hidden' : 'visible')});
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => on});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+test('a hidden page runs no frames and its clock resumes with one frame', async () => {
+  // No clamp on a frame's time to speak of: time passed while hidden would show whole.
+  const {page} = await h.openGame(browser.context, server.url + '?ad-fill=never&max-dt=10');
+  const playing = await h.playToCountdown(page);
+  assert.ok(playing.timer.counting);
+  await setHidden(page, true);
+  const frames = await page.evaluate(() => window.snapsumFrames());
+  const hidden = await h.state(page);
+  // The browser goes on running animation frames: the game asks for none of them.
+  await h.waitFor(page, '90 of the browser\'s animation frames', () => new Promise((done) => {
+    let left = 90;
+    const next = () => (--left === 0 ? done(true) : requestAnimationFrame(next));
+    requestAnimationFrame(next);
+  }), undefined, 30000);
+  assert.equal(await page.evaluate(() => window.snapsumFrames()), frames);
+  assert.equal((await h.state(page)).time, hidden.time);
+
+  await setHidden(page, false);
+  await h.waitFor(page, 'a frame once shown', (n) => window.snapsumFrames() > n, frames);
+  const shown = await h.state(page);
+  assert.ok(shown.time - hidden.time < 0.5,
+            `the clock moved ${shown.time - hidden.time} s over the hidden time`);
+  await page.close();
+});
