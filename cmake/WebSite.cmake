@@ -18,6 +18,16 @@ target_link_libraries(snapsum_font_chars PRIVATE snapsum_app)
 target_compile_options(snapsum_font_chars PRIVATE -fno-exceptions)
 target_link_options(snapsum_font_chars PRIVATE -fno-exceptions -sENVIRONMENT=node -sEXIT_RUNTIME=1)
 
+# The script player, loaded by the page only when a script is played (tests, bug reports).
+add_executable(snapsum_script_page cli/web_script_main.cpp)
+target_link_libraries(snapsum_script_page PRIVATE snapsum_app)
+target_compile_options(snapsum_script_page PRIVATE -fno-exceptions)
+set_target_properties(snapsum_script_page PROPERTIES OUTPUT_NAME snapsum_script SUFFIX .js)
+target_link_options(snapsum_script_page PRIVATE
+    -fno-exceptions --no-entry -sFILESYSTEM=0 -sMALLOC=emmalloc -sMODULARIZE=1
+    -sEXPORT_NAME=createSnapsumScript -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+    -sDYNAMIC_EXECUTION=0 -sTEXTDECODER=2 -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString])
+
 # Debian's own fonttools: a python3 found earlier on PATH may lack its modules.
 find_program(SNAPSUM_PYFTSUBSET pyftsubset PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 find_program(SNAPSUM_RSVG rsvg-convert REQUIRED)
@@ -31,10 +41,11 @@ file(GLOB site_sources CONFIGURE_DEPENDS ${web_dir}/site/*)
 add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/site.stamp
     COMMAND ${PROJECT_SOURCE_DIR}/cmake/make_web_site.sh ${site} ${web_dir}/site
-            $<TARGET_FILE:snapsum_page> $<TARGET_FILE:snapsum_font_chars> ${SNAPSUM_NODE}
+            $<TARGET_FILE:snapsum_page> $<TARGET_FILE:snapsum_script_page>
+            $<TARGET_FILE:snapsum_font_chars> ${SNAPSUM_NODE}
             ${SNAPSUM_PYFTSUBSET} ${SNAPSUM_DEJAVU} ${PROJECT_SOURCE_DIR}/packaging/snapsum.svg
     COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/site.stamp
-    DEPENDS snapsum_page snapsum_font_chars ${site_sources} ${PROJECT_SOURCE_DIR}/cmake/make_web_site.sh
+    DEPENDS snapsum_page snapsum_script_page snapsum_font_chars ${site_sources} ${PROJECT_SOURCE_DIR}/cmake/make_web_site.sh
             ${PROJECT_SOURCE_DIR}/packaging/snapsum.svg
     COMMENT "Making the web site in ${site}"
     VERBATIM)

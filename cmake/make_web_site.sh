@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Makes the web site from the built game and the page's files: the page, the game's module, the
 # fonts subset to the characters the game draws, the icons, the manifest, a service worker that
-# caches every file under a name made from their hash, and gzip and brotli copies of every file
-# that compresses.
-#   make_web_site.sh OUT PAGE_DIR GAME_JS FONT_CHARS_JS NODE PYFTSUBSET DEJAVU_DIR ICON_SVG
+# caches every file the game needs under a name made from their hash, and gzip and brotli copies
+# of every file that compresses. The script player (snapsum_script.*) is there for tests and bug
+# reports, fetched only when a script is played, and not kept for offline play.
+#   make_web_site.sh OUT PAGE_DIR GAME_JS SCRIPT_JS FONT_CHARS_JS NODE PYFTSUBSET DEJAVU_DIR ICON_SVG
 set -euo pipefail
-out=$1 page=$2 game=$3 chars=$4 node=$5 pyftsubset=$6 dejavu=$7 icon=$8
+out=$1 page=$2 game=$3 script=$4 chars=$5 node=$6 pyftsubset=$7 dejavu=$8 icon=$9
 
 rm -rf "$out"
 mkdir -p "$out/fonts" "$out/icons"
@@ -25,13 +26,15 @@ for size in 192 512; do
 done
 cp "$icon" "$out/icons/icon.svg"
 
-# Every file but the worker itself, and the start page as the folder.
+# Every file but the worker itself and the script player, and the start page as the folder.
 files=$(cd "$out" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 version=$(cd "$out" && sha256sum $files | sha256sum | cut -c1-16)
 list="'./'"
 for f in $files; do
     list+=", '$f'"
 done
+cp "$script" "${script%.js}.wasm" "$out/"
+
 sed -e "s|@VERSION@|$version|" -e "s|@FILES@|$list|" "$page/service_worker.js.in" \
     >"$out/service_worker.js"
 

@@ -13,11 +13,25 @@ namespace snapsum {
 
 namespace {
 
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Without a stream: the game's page reads its flags too, and has no streams otherwise.
 std::vector<std::string> Words(std::string_view text) {
-    std::istringstream in{std::string(text)};
     std::vector<std::string> words;
-    for (std::string word; in >> word;) {
-        words.push_back(word);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && IsSpace(text[at])) {
+            ++at;
+        }
+        const std::size_t start = at;
+        while (at < text.size() && !IsSpace(text[at])) {
+            ++at;
+        }
+        if (at > start) {
+            words.emplace_back(text.substr(start, at - start));
+        }
     }
     return words;
 }

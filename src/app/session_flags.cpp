@@ -39,9 +39,15 @@ std::string ReadSeed(const std::string& text, SessionOptions& session) {
 }
 
 std::string ReadDrawsFlag(const std::string& path, SessionOptions& session) {
+#ifdef __EMSCRIPTEN__
+    // The web page has no files (nor the file streams that would weigh on every load).
+    (void)session;
+    return "--draws " + Shown(path) + ": the page reads no files; give the draws with --draws-text";
+#else
     std::string error;
     session.draws = ReadDrawsFile(path, error);
     return session.draws ? std::string{} : "--draws " + Shown(path) + ": " + error;
+#endif
 }
 
 std::string ReadDrawsText(const std::string& text, SessionOptions& session) {

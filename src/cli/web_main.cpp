@@ -1,6 +1,6 @@
-// The web page's game: wires the browser's services into a session and runs it in the page's
-// canvas, and answers the page's questions (the state, a script played beside the game). The
-// page (page.js) reads the stored values and loads the fonts first, then calls snapsum_start.
+// The web page's game: wires the browser's services into a session, runs it in the page's
+// canvas and gives its state. The page (page.js) reads the stored values and loads the fonts
+// first, then calls snapsum_start.
 #include <emscripten.h>
 
 #include <memory>
@@ -31,7 +31,6 @@ struct Page {
     std::unique_ptr<WebUrlOpener> urls;
     std::unique_ptr<GameSession> game;
     std::string state;  // the last state asked for
-    ScriptRun script;   // the last script played
 };
 
 Page& ThePage() {
@@ -109,23 +108,6 @@ EMSCRIPTEN_KEEPALIVE const char* snapsum_state() {
     snapsum::Page& page = ThePage();
     page.state = page.game ? snapsum::Dump(snapsum::StateJson(*page.game)) : "null";
     return page.state.c_str();
-}
-
-// Plays `script` on a fresh session of its own; the output is read with snapsum_script_out and
-// snapsum_script_err.
-EMSCRIPTEN_KEEPALIVE int snapsum_run_script(const char* script, const char* args) {
-    snapsum::Page& page = ThePage();
-    page.script =
-        snapsum::RunPageScript(script != nullptr ? script : "", args != nullptr ? args : "");
-    return page.script.status;
-}
-
-EMSCRIPTEN_KEEPALIVE const char* snapsum_script_out() {
-    return ThePage().script.out.c_str();
-}
-
-EMSCRIPTEN_KEEPALIVE const char* snapsum_script_err() {
-    return ThePage().script.err.c_str();
 }
 
 }  // extern "C"

@@ -161,10 +161,17 @@
         y: box.top + (y * scale + module._snapsum_letterbox(2)) * box.height / canvas.height,
       };
     };
-    // A second copy of the game's module, with its own scene and memory: the script cannot
-    // touch the game on the screen.
+    // The script player, a module of its own fetched on the first script: its scenes and
+    // memory are apart from the game on the screen.
+    const player = () => new Promise((resolve, reject) => {
+      const tag = document.createElement('script');
+      tag.src = 'snapsum_script.js';
+      tag.onload = () => createSnapsumScript().then(resolve, reject);
+      tag.onerror = () => reject(new Error('cannot load the script player snapsum_script.js'));
+      document.head.appendChild(tag);
+    });
     window.snapsumScript = (script, args) => {
-      scripts = scripts || createSnapsum({canvas: null});
+      scripts = scripts || player();
       return scripts.then((copy) => {
         const status = copy.ccall('snapsum_run_script', 'number', ['string', 'string'],
                                   [String(script), String(args || '')]);
