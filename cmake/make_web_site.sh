@@ -26,12 +26,12 @@ for size in 192 512; do
 done
 cp "$icon" "$out/icons/icon.svg"
 
-# Every file but the worker itself and the script player, and the start page as the folder.
+# Every file but the worker itself and the script player, the start page as the folder.
 files=$(cd "$out" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 version=$(cd "$out" && sha256sum $files | sha256sum | cut -c1-16)
 list="'./'"
 for f in $files; do
-    list+=", '$f'"
+    [ "$f" = index.html ] || list+=", '$f'"
 done
 cp "$script" "${script%.js}.wasm" "$out/"
 

@@ -24,13 +24,15 @@ const types = {
   '.svg': 'image/svg+xml',
 };
 
-// Serves the site on 127.0.0.1 at a free port: `br` or `gzip` copies where the browser takes
-// them, every file as it is otherwise. `sent` counts the bytes of each path sent.
-export async function serveSite() {
+// Serves the site on 127.0.0.1 at a free port: the `br` or `gzip` copies (of `encodings`) where
+// the browser takes them, every file as it is otherwise. `sent` counts the bytes sent for each
+// path, `size` holds the size of its last response.
+export async function serveSite({encodings = ['br', 'gzip']} = {}) {
   if (!existsSync(join(siteDir, 'index.html'))) {
     throw new Error(`no site in ${siteDir}: build it with cmake --build --preset web`);
   }
   const sent = new Map();
+  const size = new Map();
   const sockets = new Set();
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -48,15 +50,23 @@ export async function serveSite() {
     };
     let body = file;
     for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
-      if (accepts.includes(encoding) && existsSync(file + suffix)) {
+      if (encodings.includes(encoding) && accepts.includes(encoding) && existsSync(file + suffix)) {
         headers['Content-Encoding'] = encoding;
         body = file + suffix;
         break;
       }
     }
+    // A validator, as a host gives one: the worker's copy of a file just fetched is a 304.
+    const tag = `"${statSync(body).size}-${statSync(body).mtimeMs}"`;
+    headers['ETag'] = tag;
+    if (request.headers['if-none-match'] === tag) {
+      response.writeHead(304, headers).end();
+      return;
+    }
     const bytes = readFileSync(body);
     headers['Content-Length'] = bytes.length;
     sent.set(path, (sent.get(path) || 0) + bytes.length);
+    size.set(path, bytes.length);
     response.writeHead(200, headers);
     response.end(request.method === 'HEAD' ? undefined : bytes);
   });
@@ -72,7 +82,7 @@ export async function serveSite() {
       socket.destroy();
     }
   });
-  return {url, sent, close};
+  return {url, sent, size, close};
 }
 
 export const phone = {
@@ -138,6 +148,15 @@ export async function launch(profile = null) {
     }
   };
   return {context, userDataDir, pid, close: forget};
+}
+
+// A chromium whose every context starts empty, for fresh loads.
+export function launchFresh() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-extensions'],
+  });
 }
 
 // Waits for `condition()` (run in the page) to give a truthy value, for at most `ms`; the
