@@ -17,7 +17,7 @@ text=$(mktemp)
 trap 'rm -f "$text"' EXIT
 "$node" --no-experimental-fetch "$chars" >"$text"
 for face in DejaVuSans:dejavu-sans DejaVuSans-Bold:dejavu-sans-bold; do
-    "$pyftsubset" "$dejavu/${face%%:*}.ttf" --text-file="$text" --flavor=woff2 --no-hinting \
+    "$pyftsubset" "$dejavu/${face%%:*}.ttf" --text-file="$text" --flavor=woff2 --no-hinting --layout-features-=liga \
         --output-file="$out/fonts/${face#*:}.woff2" 2>/dev/null
 done
 

@@ -77,3 +77,16 @@ test('a hidden page runs no frames and its clock resumes with one frame', async 
             `the clock moved ${shown.time - hidden.time} s over the hidden time`);
   await page.close();
 });
+
+test('the simulated ad network: the start-up interstitial closes with a tap, the banner stays', async () => {
+  const {page} = await h.openGame(browser.context, server.url + '?seed=3');
+  await h.until(page, 'the start-up interstitial', (s) => s.ads.interstitial === 'shown' &&
+                                                         h.node(s, 'Interstitial/Close').active);
+  await h.screenshot(page, 'ads-interstitial');
+  await h.tap(page, 'Interstitial/Close');
+  const s = await h.until(page, 'the banner under the start screen', (x) =>
+    x.ads.interstitial !== 'shown' && x.ads.bannerShown && h.settled('Start')(x));
+  assert.ok(h.node(s, 'AdBanner').active);
+  await h.screenshot(page, 'ads-banner');
+  await page.close();
+});
