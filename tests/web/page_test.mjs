@@ -90,3 +90,15 @@ test('the simulated ad network: the start-up interstitial closes with a tap, the
   await h.screenshot(page, 'ads-banner');
   await page.close();
 });
+
+test('a touch counts once, not again as the mouse, and the mouse presses too', async () => {
+  const {page} = await h.openGame(browser.context, server.url + '?ad-fill=never');
+  await h.until(page, 'the start screen', h.settled('Start'));
+  // Counted twice, a tap would switch the mode and back.
+  await h.tap(page, 'Start/ModeButton');
+  await h.until(page, 'night after one tap', (s) => s.night && h.settled('Start')(s));
+  const at = await h.centreOf(page, 'Start/ModeButton');
+  await page.mouse.click(at.x, at.y);
+  await h.until(page, 'day after one click', (s) => !s.night && h.settled('Start')(s));
+  await page.close();
+});

@@ -35,6 +35,9 @@ int snapsum_js_audio_open();
 void snapsum_js_audio_effect(int effect, const float* samples, int count);
 void snapsum_js_audio_play(int effect);
 void snapsum_js_audio_volume(float volume);
+// The page's audio starts suspended until the player touches it: resumed on every press, before
+// that press's sound is played.
+void snapsum_js_audio_resume();
 
 // IndexedDB: writes go through at once, without waiting; a raise keeps the larger of the stored
 // value and `value` in one transaction and tells snapsum_store_raised when the store held more.

@@ -204,13 +204,6 @@ var SnapsumLibrary = {
     SnapsumWeb.audio = audio;
     SnapsumWeb.gain = audio.createGain();
     SnapsumWeb.gain.connect(audio.destination);
-    // A page's audio starts suspended until the player touches it: the page resumes it on the
-    // first press, before that press's sound is played.
-    Module['resumeAudio'] = function () {
-      if (audio.state !== 'running') {
-        audio.resume();
-      }
-    };
     return audio.sampleRate;
   },
   snapsum_js_audio_effect: function (effect, samples, count) {
@@ -240,6 +233,12 @@ var SnapsumLibrary = {
       voices.shift().stop();
     }
     source.start();
+  },
+  snapsum_js_audio_resume: function () {
+    var audio = SnapsumWeb.audio;
+    if (audio && audio.state !== 'running') {
+      audio.resume();
+    }
   },
   snapsum_js_audio_volume: function (volume) {
     if (SnapsumWeb.gain) {

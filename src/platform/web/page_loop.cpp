@@ -1,6 +1,7 @@
 #include "platform/web/page_loop.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <memory>
@@ -52,6 +53,7 @@ public:
     }
     std::uint64_t frames() const { return frames_; }
     const Letterbox& letterbox() const { return letterbox_; }
+    Vec2 pixels() const { return pixels_; }
 
 private:
     // How the next frame counts its time.
@@ -206,6 +208,108 @@ void PageLoop::Draw() {
 
 std::unique_ptr<PageLoop> thePage;
 
+constexpr const char* kCanvas = "#game";
+
+// A point of the canvas element, in CSS pixels, as canvas pixels.
+Vec2 CanvasPixels(long x, long y) {
+    double cssWidth = 0.0;
+    double cssHeight = 0.0;
+    const Vec2 pixels = thePage->pixels();
+    if (emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight) !=
+            EMSCRIPTEN_RESULT_SUCCESS ||
+        cssWidth <= 0.0 || cssHeight <= 0.0) {
+        return {static_cast<float>(x), static_cast<float>(y)};
+    }
+    return {static_cast<float>(static_cast<double>(x) * pixels.x / cssWidth),
+            static_cast<float>(static_cast<double>(y) * pixels.y / cssHeight)};
+}
+
+// Each finger that changed, once. Taken (the browser's default prevented), a touch is not seen
+// again as the mouse events the browser would make of it.
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
+    if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
+        thePage->CancelInput();
+        return EM_TRUE;
+    }
+    const PointerInput::Action action =
+        type == EMSCRIPTEN_EVENT_TOUCHSTART  ? PointerInput::Action::down
+        : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? PointerInput::Action::move
+                                             : PointerInput::Action::up;
+    if (action == PointerInput::Action::down) {
+        snapsum_js_audio_resume();
+    }
+    const int count = std::clamp(event->numTouches, 0, 32);
+    for (int i = 0; i < count; ++i) {
+        const EmscriptenTouchPoint& touch = event->touches[i];
+        if (touch.isChanged) {
+            thePage->Pointer(action, PointerDevice::finger,
+                             static_cast<std::int64_t>(touch.identifier),
+                             CanvasPixels(touch.targetX, touch.targetY));
+        }
+    }
+    return EM_TRUE;
+}
+
+// The left button only; a move counts while it is held.
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        if ((event->buttons & 1) == 0) {
+            return EM_FALSE;
+        }
+        thePage->Pointer(PointerInput::Action::move, PointerDevice::mouse, 0,
+                         CanvasPixels(event->targetX, event->targetY));
+        return EM_TRUE;
+    }
+    if (event->button != 0) {
+        return EM_FALSE;
+    }
+    const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+    if (down) {
+        snapsum_js_audio_resume();
+    }
+    thePage->Pointer(down ? PointerInput::Action::down : PointerInput::Action::up,
+                     PointerDevice::mouse, 0, CanvasPixels(event->targetX, event->targetY));
+    return EM_TRUE;
+}
+
+// A key the game binds is kept from the browser; one held down counts once.
+EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
+    if (event->repeat || event->ctrlKey || event->metaKey || event->altKey) {
+        return EM_FALSE;
+    }
+    snapsum_js_audio_resume();
+    return thePage->Key(event->key) ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    thePage->Visibility(!event->hidden);
+    return EM_FALSE;
+}
+
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
+    thePage->CancelInput();
+    return EM_FALSE;
+}
+
+void Listen() {
+    for (auto* set :
+         {emscripten_set_touchstart_callback_on_thread, emscripten_set_touchmove_callback_on_thread,
+          emscripten_set_touchend_callback_on_thread,
+          emscripten_set_touchcancel_callback_on_thread}) {
+        set(kCanvas, nullptr, EM_FALSE, OnTouch, EM_CALLBACK_THREAD_CONTEXT_CALLING_THREAD);
+    }
+    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_FALSE, OnMouse);
+    emscripten_set_mousemove_callback(kCanvas, nullptr, EM_FALSE, OnMouse);
+    emscripten_set_mouseup_callback(kCanvas, nullptr, EM_FALSE, OnMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnKey);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnBlur);
+    EmscriptenVisibilityChangeEvent status{};
+    if (emscripten_get_visibility_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.hidden) {
+        thePage->Visibility(false);
+    }
+}
+
 }  // namespace
 
 void RunInPage(Scene& scene, PageHooks hooks, float widthPixels, float heightPixels) {
@@ -214,6 +318,7 @@ void RunInPage(Scene& scene, PageHooks hooks, float widthPixels, float heightPix
     }
     thePage = std::make_unique<PageLoop>(scene, std::move(hooks));
     thePage->Resize(widthPixels, heightPixels);
+    Listen();
 }
 
 }  // namespace snapsum
@@ -235,38 +340,9 @@ EMSCRIPTEN_KEEPALIVE void snapsum_timer() {
     }
 }
 
-// `action` 0 down, 1 move, 2 up; `finger` 0 for the mouse; (x, y) in canvas pixels.
-EMSCRIPTEN_KEEPALIVE void snapsum_pointer(int action, int finger, double id, float x, float y) {
-    using Action = snapsum::PointerInput::Action;
-    if (!thePage || action < 0 || action > 2) {
-        return;
-    }
-    const Action actions[] = {Action::down, Action::move, Action::up};
-    thePage->Pointer(actions[action],
-                     finger != 0 ? snapsum::PointerDevice::finger : snapsum::PointerDevice::mouse,
-                     finger != 0 ? static_cast<std::int64_t>(id) : 0, {x, y});
-}
-
-EMSCRIPTEN_KEEPALIVE void snapsum_cancel_input() {
-    if (thePage) {
-        thePage->CancelInput();
-    }
-}
-
-// Whether the key means something to the game (the page then keeps it from the browser).
-EMSCRIPTEN_KEEPALIVE int snapsum_key(const char* key) {
-    return thePage && key != nullptr && thePage->Key(key) ? 1 : 0;
-}
-
 EMSCRIPTEN_KEEPALIVE void snapsum_resize(float width, float height) {
     if (thePage) {
         thePage->Resize(width, height);
-    }
-}
-
-EMSCRIPTEN_KEEPALIVE void snapsum_visibility(int visible) {
-    if (thePage) {
-        thePage->Visibility(visible != 0);
     }
 }
 

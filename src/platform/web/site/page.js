@@ -1,6 +1,6 @@
 // The game's web page: loads the fonts, the stored values and the game's module together, starts
-// the game in the canvas before its first frame, and hands it the page's pointers, keys, size
-// and visibility. For tests and bug reports, on window: snapsumState() (the scripted-play
+// the game in the canvas before its first frame, and keeps the canvas at the page's size in
+// device pixels (the game listens to the pointers, keys and visibility itself). For tests and bug reports, on window: snapsumState() (the scripted-play
 // state), snapsumScript(script, args) (a script played on a session of its own, as
 // `snapsum script` plays it), snapsumFrames(), snapsumFirstFrame() and snapsumPagePoint(x, y).
 // The page's address may carry the flags of the page's scripts: ?seed=7&ad-fill=never.
@@ -85,58 +85,11 @@
     return true;
   }
 
+  // The pointers, keys, focus and visibility are the game's own (Emscripten's callbacks); the
+  // page follows the canvas's size.
   function listen(module) {
-    const pointer = (action, e) => {
-      const box = canvas.getBoundingClientRect();
-      const x = (e.clientX - box.left) * canvas.width / box.width;
-      const y = (e.clientY - box.top) * canvas.height / box.height;
-      module._snapsum_pointer(action, e.pointerType === 'mouse' ? 0 : 1, e.pointerId, x, y);
-    };
-    const mouseButton = (e) => e.pointerType !== 'mouse' || e.button === 0;
-    // Pointer events carry the mouse and every finger once each: a touch is not seen again as
-    // a mouse click.
-    canvas.addEventListener('pointerdown', (e) => {
-      if (!mouseButton(e)) {
-        return;
-      }
-      e.preventDefault();
-      if (module.resumeAudio) {
-        module.resumeAudio();
-      }
-      try {
-        canvas.setPointerCapture(e.pointerId);
-      } catch (ignored) {
-        // A pointer the page no longer has.
-      }
-      pointer(0, e);
-    });
-    canvas.addEventListener('pointermove', (e) => {
-      if (e.pointerType !== 'mouse' || (e.buttons & 1) !== 0) {
-        pointer(1, e);
-      }
-    });
-    canvas.addEventListener('pointerup', (e) => {
-      if (mouseButton(e)) {
-        pointer(2, e);
-      }
-    });
-    canvas.addEventListener('pointercancel', () => module._snapsum_cancel_input());
     canvas.addEventListener('contextmenu', (e) => e.preventDefault());
     document.addEventListener('gesturestart', (e) => e.preventDefault());
-    window.addEventListener('keydown', (e) => {
-      if (e.repeat || e.ctrlKey || e.metaKey || e.altKey) {
-        return;
-      }
-      if (module.resumeAudio) {
-        module.resumeAudio();
-      }
-      if (module.ccall('snapsum_key', 'number', ['string'], [e.key])) {
-        e.preventDefault();
-      }
-    });
-    window.addEventListener('blur', () => module._snapsum_cancel_input());
-    document.addEventListener('visibilitychange', () =>
-      module._snapsum_visibility(document.visibilityState === 'visible' ? 1 : 0));
     const refit = () => fitCanvas(module);
     window.addEventListener('resize', refit);
     if (window.visualViewport) {
@@ -210,9 +163,6 @@
     module.ccall('snapsum_start', null, ['string', 'number', 'number'],
                  [pageFlags(), canvas.width, canvas.height]);
     listen(module);
-    if (document.visibilityState !== 'visible') {
-      module._snapsum_visibility(0);
-    }
     // Once the game runs, so that its own files are not fetched twice at once.
     if (navigator.serviceWorker) {
       navigator.serviceWorker.register('service_worker.js')
