@@ -1,6 +1,7 @@
 // The web page's frame loop: a frame on the browser's next animation frame only when the scene
-// asks for one (a timer for a time on its clock), the page's pointers and keys as the scene's
-// input, the canvas drawn at the device's pixel ratio, and nothing while the page is hidden.
+// asks for one (a timer for a time on its clock), the canvas's touches, mouse and the page's keys
+// (Emscripten's HTML5 callbacks) as the scene's input, the canvas drawn at the device's pixel
+// ratio, and nothing while the page is hidden.
 #pragma once
 
 #include <cstdint>

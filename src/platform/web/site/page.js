@@ -1,8 +1,9 @@
 // The game's web page: loads the fonts, the stored values and the game's module together, starts
 // the game in the canvas before its first frame, and keeps the canvas at the page's size in
-// device pixels (the game listens to the pointers, keys and visibility itself). For tests and bug reports, on window: snapsumState() (the scripted-play
-// state), snapsumScript(script, args) (a script played on a session of its own, as
-// `snapsum script` plays it), snapsumFrames(), snapsumFirstFrame() and snapsumPagePoint(x, y).
+// device pixels (the game listens to the pointers, keys and visibility itself). For tests and
+// bug reports, on window: snapsumState() (the scripted-play state), snapsumScript(script, args)
+// (a script played on a session of its own, as `snapsum script` plays it), snapsumFrames(),
+// snapsumFirstFrame() and snapsumPagePoint(x, y).
 // The page's address may carry the flags of the page's scripts: ?seed=7&ad-fill=never.
 'use strict';
 (function () {
