@@ -102,3 +102,23 @@ test('a touch counts once, not again as the mouse, and the mouse presses too', a
   await h.until(page, 'day after one click', (s) => !s.night && h.settled('Start')(s));
   await page.close();
 });
+
+test('the rate button opens the store\'s web page in a new tab', async () => {
+  const store = 'https://play.google.com/store/apps/details?id=';
+  await browser.context.route(store + '*', (route) => route.fulfill({body: 'the store'}));
+  const {page} = await h.openGame(browser.context, server.url + '?ad-fill=never');
+  const warnings = [];
+  page.on('console', (m) => m.type() === 'warning' && !m.text().includes('--seed') &&
+                            warnings.push(m.text()));
+  await h.until(page, 'the start screen', h.settled('Start'));
+  const opened = browser.context.waitForEvent('page', {timeout: 15000});
+  await h.tap(page, 'Start/RateButton');
+  const tab = await opened;
+  await tab.waitForURL(store + '**', {timeout: 15000});
+  const s = await h.state(page);
+  assert.equal(tab.url(), store + s.url.replace('market://details?id=', ''));
+  assert.equal(await tab.evaluate(() => window.opener), null);
+  assert.deepEqual(warnings, []);
+  await tab.close();
+  await page.close();
+});

@@ -255,7 +255,11 @@ var SnapsumLibrary = {
 
   snapsum_js_open_url: function (url, length) {
     var address = SnapsumWeb.text(url, length);
-    if (!window.open(address, '_blank', 'noopener')) {
+    // Not 'noopener', which makes every open look refused: the new tab is cut loose instead.
+    var opened = window.open(address, '_blank');
+    if (opened) {
+      opened.opener = null;
+    } else {
       console.warn('snapsum: the browser did not open ' + address);
     }
   },
