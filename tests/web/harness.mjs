@@ -207,6 +207,12 @@ export async function openGame(context, url) {
   return {page, problems};
 }
 
+// Reloads the game and waits for its first drawn frame.
+export async function reload(page) {
+  await page.reload();
+  await waitFor(page, 'the first frame', () => window.snapsumFirstFrame && window.snapsumFirstFrame());
+}
+
 export async function screenshot(page, name) {
   mkdirSync(shotsDir, {recursive: true});
   await page.screenshot({path: join(shotsDir, name + '.png')});

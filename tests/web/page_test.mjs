@@ -33,9 +33,7 @@ test('after the first load the game starts and plays offline', async () => {
   const {page} = await h.openGame(browser.context, offline.url + '?ad-fill=never');
   await h.waitFor(page, 'the service worker in control', () => navigator.serviceWorker.controller);
   await offline.close();
-  await page.reload();
-  await h.waitFor(page, 'the first frame offline',
-                  () => window.snapsumFirstFrame && window.snapsumFirstFrame());
+  await h.reload(page);
   const end = await h.playGame(page, 1);
   assert.equal(end.score, 1);
   await h.screenshot(page, 'offline-end');

@@ -33,8 +33,7 @@ test('the best score survives a reload', async () => {
     const end = await h.playGame(page, 2);
     assert.equal(end.best, 2);
     await h.waitUntil('the best score stored', async () => await h.storedValue(page, 'Best Score') === 2);
-    await page.reload();
-    await h.waitFor(page, 'the first frame', () => window.snapsumFirstFrame && window.snapsumFirstFrame());
+    await h.reload(page);
     await bestShown(page, 2);
   } finally {
     await browser.close();
@@ -78,7 +77,7 @@ test('a page that read a lower best cannot put it back', async () => {
     // of the store takes it up once the transaction tells it.
     await h.until(behind.page, 'the stored best taken up', (x) => x.store['Best Score'] === 2);
     assert.equal(await h.storedValue(behind.page, 'Best Score'), 2);
-    await behind.page.reload();
+    await h.reload(behind.page);
     await bestShown(behind.page, 2);
   } finally {
     await browser.close();
