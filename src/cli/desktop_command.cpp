@@ -221,6 +221,7 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err) {
         return audio.DeviceOpen() || (options.demo && scene.Covered());
     };
     hooks.backQuits = [&scene] { return AtHome(scene); };
+    hooks.firstShown = [&audio] { audio.Probe(); };
     hooks.keyboardInUse = [&scene] { ShowKeyHints(scene); };
     int demoCoveredFrames = 0;
     hooks.afterFrame = [&stateFile, &game, &audio, &scene, &options, &demoCoveredFrames] {
