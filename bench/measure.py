@@ -4,7 +4,6 @@ the same CPUs, timed by a preloaded library that stamps every present and key pr
 Markdown table. Called by bench/run, which builds what it needs; settings come from the
 environment (see bench/run)."""
 
-import json
 import os
 import signal
 import statistics
@@ -66,10 +65,13 @@ class Run:
     """One program in the window, with its stamps."""
 
     def __init__(self, work, display, renderer, argv):
-        self.stamps = os.path.join(work, "stamps-%d" % time.monotonic_ns())
+        name = "%d" % time.monotonic_ns()
+        self.stamps = os.path.join(work, "stamps-" + name)
+        state = os.path.join(work, "state-" + name)
+        self.log = os.path.join(state, "snapsum", "snapsum.log")
         env = dict(os.environ, DISPLAY=display, SDL_RENDER_DRIVER=renderer,
-                   LD_PRELOAD=STAMPS_LIB, SNAPSUM_STAMPS=self.stamps,
-                   XDG_STATE_HOME=os.path.join(work, "state"), SDL_AUDIODRIVER="dummy")
+                   LD_PRELOAD=STAMPS_LIB, SNAPSUM_STAMPS=self.stamps, XDG_STATE_HOME=state,
+                   SDL_AUDIODRIVER="dummy")
         env.pop("WAYLAND_DISPLAY", None)
         self.started = time.monotonic_ns()
         self.process = subprocess.Popen(["taskset", "-c", CPUS] + argv, env=env,
@@ -161,26 +163,24 @@ def latencies(run, after_ns):
 
 def idle(work, display, renderer, argv, interstitial=False):
     """Presents, wake-ups and CPU % over the idle window; then key latencies (first, p99)."""
-    state = os.path.join(work, "state.json")
-    if interstitial:
-        argv = argv + ["--state-file", state]
     run = Run(work, display, renderer, argv)
     run.display = display
     run.first_present()
     subprocess.run(["xdotool", "mousemove", "640", "512"], env=dict(os.environ, DISPLAY=display),
                    check=True)
     if interstitial:
-        def ads():
+        # The game's log says when the ad opens and closes (a state file would cost a frame).
+        def logged(event):
             try:
-                with open(state) as f:
-                    return json.load(f)["ads"]["interstitial"]
-            except (FileNotFoundError, ValueError, KeyError):
-                return None
-        wait_for(lambda: ads() == "shown", 30, "interstitial shown")
+                with open(run.log) as f:
+                    return event in f.read()
+            except FileNotFoundError:
+                return False
+        wait_for(lambda: logged("HandleInterstitialOpened"), 30, "interstitial shown")
         time.sleep(0.5)
         subprocess.run(["xdotool", "key", "Escape"], env=dict(os.environ, DISPLAY=display),
                        check=True)
-        wait_for(lambda: ads() not in ("shown", None), 10, "interstitial closed")
+        wait_for(lambda: logged("HandleInterstitialClosed"), 10, "interstitial closed")
     time.sleep(SETTLE)
     start = time.monotonic_ns()
     cpu_start = run.cpu_ns()

@@ -113,6 +113,11 @@ std::optional<KeyCommand> CommandFor(SDL_Keycode key) {
     }
 }
 
+bool IsPress(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN ||
+           event.type == SDL_FINGERDOWN;
+}
+
 class Desktop {
 public:
     Desktop(const DesktopOptions& options, Scene& scene, const DesktopHooks& hooks)
@@ -134,8 +139,9 @@ private:
     void Measure();
     // Whether frames run at the display's rate: something moves, shows or is pending.
     bool Busy(FrameDue due) const;
-    // Takes events until `deadline` (performance counter ticks), or until one that may change
-    // what a frame does when `wake` is set (then true is returned); then whatever else is queued.
+    // Takes events until `deadline` (performance counter ticks), or until a press, or one that
+    // may change what a frame does when `wake` is set (then true is returned); then whatever
+    // else is queued. A press is shown at once rather than at the next display frame.
     bool WaitUntil(Uint64 deadline, bool wake);
     // Asleep until an event that may change what a frame does; false when the window closed.
     bool Sleep();
@@ -151,6 +157,7 @@ private:
     std::unique_ptr<SDL_Window, WindowCloser> window_;
     std::unique_ptr<SDL_Renderer, RendererCloser> renderer_;
     std::unique_ptr<SdlPainter> painter_;
+    PictureLibrary pictures_;
     InputMapper input_;
     Letterbox letterbox_;
     Vec2 pixelsPerPoint_{1.0f, 1.0f};
@@ -200,6 +207,7 @@ bool Desktop::Open(std::string& error) {
     if (!painter_) {
         return false;
     }
+    pictures_ = painter_->FromAtlas(hooks_.pictures);
     Measure();
     return true;
 }
@@ -386,7 +394,7 @@ void Desktop::Draw() {
     int height = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
     painter_->Begin(width, height, BackdropColour(scene_.root(), kDefaultBackdrop));
-    DrawScene(scene_.root(), *painter_, hooks_.pictures);
+    DrawScene(scene_.root(), *painter_, pictures_);
     painter_->End();
     SDL_RenderPresent(renderer_.get());
     drawnRevision_ = scene_.revision();
@@ -410,7 +418,7 @@ bool Desktop::WaitUntil(Uint64 deadline, bool wake) {
             break;
         }
         if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min(ms, 1e9))) != 0 &&
-            Handle(event) && wake) {
+            Handle(event) && (wake || IsPress(event))) {
             woken = true;
             break;
         }
