@@ -73,6 +73,10 @@ class Run:
                    LD_PRELOAD=STAMPS_LIB, SNAPSUM_STAMPS=self.stamps, XDG_STATE_HOME=state,
                    SDL_AUDIODRIVER="dummy")
         env.pop("WAYLAND_DISPLAY", None)
+        if renderer == "software":
+            # The software renderer straight into the window's surface: without this SDL first
+            # opens a GL context only to decide against putting a texture in between.
+            env.setdefault("SDL_FRAMEBUFFER_ACCELERATION", "0")
         self.started = time.monotonic_ns()
         self.process = subprocess.Popen(["taskset", "-c", CPUS] + argv, env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -54,6 +54,12 @@ public:
     }
     bool Open(std::string& error) {
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        // The software renderer draws straight into the window's surface; otherwise SDL opens a
+        // GL context first only to decide whether a texture goes in between (time and memory).
+        if (const char* render = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+            render != nullptr && SDL_strcasecmp(render, "software") == 0) {
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        }
         {
             const QuietStderr quiet;
             video_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;

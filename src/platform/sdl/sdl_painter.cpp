@@ -11,8 +11,8 @@ namespace {
 // Rendered lines kept at most; the least recently drawn go first.
 constexpr std::size_t kTextCapacity = 256;
 constexpr int kLargestText = 1000;  // pixels
-// Shapes drawn into the atlas in one frame at most: an animation that resizes them goes as
-// triangles. A shape larger than a quarter of the atlas always does.
+// Shapes drawn into the atlas in one frame at most; a shape larger than a quarter of the atlas
+// always goes as triangles.
 constexpr int kShapesPerFrame = 16;
 // Around a shape in the atlas, room for its soft edge; between shapes, a clear pixel.
 constexpr float kPad = 2.0f;
@@ -129,6 +129,8 @@ void SdlPainter::Begin(int widthPixels, int heightPixels, Colour backdrop) {
 void SdlPainter::End() {
     Flush();
     Evict();
+    wantedBefore_.swap(wantedNow_);
+    wantedNow_.clear();
 }
 
 void SdlPainter::ForgetTextures() {
@@ -321,7 +323,13 @@ const SDL_Rect* SdlPainter::Shape(const std::string& key, int width, int height,
         return &found->second;
     }
     if (!textures_ || width < 1 || height < 1 || width > kAtlasWidth / 2 ||
-        height > kAtlasHeight / 2 || madeThisFrame_ >= kShapesPerFrame || !Atlas()) {
+        height > kAtlasHeight / 2) {
+        return nullptr;
+    }
+    // Only a shape drawn the same in the frame before: one that an animation resizes on every
+    // frame stays triangles rather than filling the atlas (an update stalls a GPU mid-frame).
+    wantedNow_.insert(key);
+    if (!wantedBefore_.contains(key) || madeThisFrame_ >= kShapesPerFrame || !Atlas()) {
         return nullptr;
     }
     // Shelves, filled left to right and top to bottom; when the atlas is full it starts over.
@@ -371,8 +379,27 @@ void SdlPainter::Quad(SDL_FRect target, SDL_FRect source, Colour tint) {
         return;
     }
     drawnSinceBegin_ = true;
-    UseTexture(atlas_.get());
     const SDL_Color c = ToSdl(tint);
+    if (software_) {
+        // SDL's software renderer fills and copies rectangles far faster than it draws them as
+        // textured triangles.
+        Flush();
+        if (source.x == kWhitePatch.x && source.y == kWhitePatch.y) {
+            SDL_SetRenderDrawBlendMode(&renderer_,
+                                       c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(&renderer_, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(&renderer_, &target);
+            SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
+        } else {
+            const SDL_Rect from{static_cast<int>(source.x), static_cast<int>(source.y),
+                                static_cast<int>(source.w), static_cast<int>(source.h)};
+            SDL_SetTextureColorMod(atlas_.get(), c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(atlas_.get(), c.a);
+            SDL_RenderCopyF(&renderer_, atlas_.get(), &from, &target);
+        }
+        return;
+    }
+    UseTexture(atlas_.get());
     const float u0 = source.x / kAtlasWidth;
     const float v0 = source.y / kAtlasHeight;
     const float u1 = (source.x + source.w) / kAtlasWidth;
@@ -442,6 +469,45 @@ void SdlPainter::PaintRoundedRect(Rect rect, float radius, Colour colour) {
     Quad({x0 + r, y0, x1 - x0 - 2 * r, r}, kWhitePatch, colour);
     Quad({x0, y0 + r, x1 - x0, y1 - y0 - 2 * r}, kWhitePatch, colour);
     Quad({x0 + r, y1 - r, x1 - x0 - 2 * r, r}, kWhitePatch, colour);
+}
+
+void SdlPainter::PaintRoundedRectOutline(Rect rect, float radius, float thickness, Colour colour) {
+    const float scale = letterbox_.scale;
+    const float t = std::max(1.0f, std::round(thickness * scale));
+    const float half = thickness * scale * 0.5f;
+    const Vec2 lo = letterbox_.ToPixels(rect.min);
+    const Vec2 hi = letterbox_.ToPixels(rect.max());
+    // The outer edge on whole pixels; the corners are quarters of a ring whose outer radius is
+    // the corner's, the sides four plain quads.
+    const float x0 = std::round(lo.x - half);
+    const float y0 = std::round(lo.y - half);
+    const float x1 = std::round(hi.x + half);
+    const float y1 = std::round(hi.y + half);
+    const float outer = std::round(radius * scale + half);
+    const SDL_Rect* ring = nullptr;
+    const int side = 2 * static_cast<int>(outer + kPad);
+    const float mid = static_cast<float>(side) * 0.5f;
+    if (textures_ && outer >= t && 2.0f * outer <= std::min(x1 - x0, y1 - y0)) {
+        const float centreRadius = outer - t * 0.5f;
+        ring = Shape("o" + Quarters(centreRadius) + "t" + Quarters(t), side, side, [&](Painter& p) {
+            p.StrokeCircle({mid, mid}, centreRadius, t, kOpaqueWhite);
+        });
+    }
+    if (ring == nullptr) {
+        Painter::PaintRoundedRectOutline(rect, radius, thickness, colour);
+        return;
+    }
+    const float r = outer;
+    const float cx = static_cast<float>(ring->x) + mid;
+    const float cy = static_cast<float>(ring->y) + mid;
+    Quad({x0, y0, r, r}, {cx - r, cy - r, r, r}, colour);
+    Quad({x1 - r, y0, r, r}, {cx, cy - r, r, r}, colour);
+    Quad({x1 - r, y1 - r, r, r}, {cx, cy, r, r}, colour);
+    Quad({x0, y1 - r, r, r}, {cx - r, cy, r, r}, colour);
+    Quad({x0 + r, y0, x1 - x0 - 2 * r, t}, kWhitePatch, colour);
+    Quad({x0 + r, y1 - t, x1 - x0 - 2 * r, t}, kWhitePatch, colour);
+    Quad({x0, y0 + r, t, y1 - y0 - 2 * r}, kWhitePatch, colour);
+    Quad({x1 - t, y0 + r, t, y1 - y0 - 2 * r}, kWhitePatch, colour);
 }
 
 void SdlPainter::PaintCircle(Vec2 centre, float radius, Colour colour) {

@@ -1,6 +1,7 @@
 // The painter of the desktop window. Discs, rings, the corners of rounded rectangles and
 // pictures are drawn once at their pixel size into one atlas texture (white, tinted per vertex),
-// filled as they are first needed, so a frame is mostly quads of one texture in one batch;
+// filled as they are needed two frames running, so a frame is mostly quads of one texture in
+// one batch;
 // rectangles and the straight parts of rounded ones are quads of a white patch, and the backdrop
 // is the clear. What the atlas does not hold (arcs, lines, a shape that does not fit) goes as
 // triangles through SDL_RenderGeometry. Text is rasterised by SDL2_ttf at the window's pixel size
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "draw/mesh_painter.h"
@@ -60,6 +62,7 @@ protected:
     void PaintText(std::string_view text, Rect box, float fontSize, Colour colour, TextAlign align,
                    bool bold) override;
     void PaintRoundedRect(Rect rect, float radius, Colour colour) override;
+    void PaintRoundedRectOutline(Rect rect, float radius, float thickness, Colour colour) override;
     void PaintCircle(Vec2 centre, float radius, Colour colour) override;
     void PaintArc(Vec2 centre, float radius, float fromAngle, float toAngle, float thickness,
                   Colour colour, LineCap cap) override;
@@ -116,6 +119,8 @@ private:
     TexturePtr atlas_;
     bool atlasFailed_ = false;
     std::unordered_map<std::string, SDL_Rect> slots_;
+    std::unordered_set<std::string> wantedBefore_;  // shapes missed in the frame before
+    std::unordered_set<std::string> wantedNow_;
     SDL_Point shelf_{};  // where the next shape goes on the current shelf
     int shelfHeight_ = 0;
     std::uint64_t clearedFrame_ = 0;

@@ -45,8 +45,8 @@ protected:
     }
     void TearDown() override { TTF_Quit(); }
 
-    // The scene as it is now, drawn by one painter twice over (the second time entirely from
-    // what the first put in the atlas); the last picture is kept.
+    // The scene as it is now, drawn by one painter three times over (a shape goes into the
+    // atlas the second time it is drawn, so the third is drawn from it); the last is kept.
     SurfacePtr Draw(bool atlas) {
         SurfacePtr surface(
             SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
@@ -57,13 +57,13 @@ protected:
         EXPECT_TRUE(painter) << error;
         const PictureLibrary pictures = painter->FromAtlas(GamePictures());
         std::size_t shapes = 0;
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 3; ++i) {
             const Node& root = session->scene().root();
             painter->Begin(kWidth, kHeight, BackdropColour(root, Colour::Bytes(238, 241, 246)));
             DrawScene(root, *painter, pictures);
             painter->End();
             SDL_RenderFlush(renderer.get());
-            if (i == 0) {
+            if (i == 1) {
                 shapes = painter->cachedShapes();
             }
         }
