@@ -11,8 +11,9 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
     # libclang-rt-14-dev holds libFuzzer and clang's sanitizer runtimes, for the fuzz preset;
-    # strace kills the game on each system call of a save in the store's kill tests.
-    packages+=(xvfb xauth xdotool imagemagick jq libclang-rt-14-dev strace)
+    # strace kills the game on each system call of a save in the store's kill tests; python3
+    # and taskset (util-linux) run bench/run.
+    packages+=(xvfb xauth xdotool imagemagick jq libclang-rt-14-dev strace python3 util-linux)
     # The web page: Emscripten, the font subset and the compressed copies, and the browser the
     # page's tests drive.
     packages+=(emscripten fonttools python3-brotli brotli librsvg2-bin chromium)

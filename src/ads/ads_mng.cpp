@@ -66,9 +66,16 @@ void AdsMng::Start() {
 }
 
 void AdsMng::Update(float dt) {
-    if (m_timeShowInter > 0.0f) {
+    if (CoolingDown()) {
         m_timeShowInter -= dt;
     }
+}
+
+FrameDue AdsMng::NextFrameDue() const {
+    if (CoolingDown()) {
+        return FrameDue::At(scene().clock() + static_cast<double>(m_timeShowInter));
+    }
+    return FrameDue::Never();
 }
 
 AdRequest AdsMng::CreateAdRequest() const {
@@ -115,7 +122,7 @@ bool AdsMng::Check_Interstitial_Ready() const {
 }
 
 void AdsMng::Show_Interstitial() {
-    if (m_timeShowInter > 0.0f) {
+    if (CoolingDown()) {
         return;
     }
     if (!Check_Interstitial_Ready()) {

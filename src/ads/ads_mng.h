@@ -43,10 +43,8 @@ public:
 
     AdHandle banner() const { return m_bannerView; }
     AdHandle interstitial() const { return m_interstitial; }
-    // The cool-down is counted down on every frame.
-    FrameDue NextFrameDue() const override {
-        return m_timeShowInter > 0.0f ? FrameDue::Now() : FrameDue::Never();
-    }
+    // The cool-down's end: nothing shows it, so no frame is needed until then.
+    FrameDue NextFrameDue() const override;
 
 private:
     void Awake() override;
@@ -54,6 +52,10 @@ private:
     void Update(float dt) override;
     void OnDestroy() override;
 
+    // Frame times summed in floats land a hair off the cool-down's end, on either side; within
+    // kCoolDownSlack it is over, however the frames were cut.
+    static constexpr float kCoolDownSlack = 5e-5f;
+    bool CoolingDown() const { return m_timeShowInter > kCoolDownSlack; }
     AdRequest CreateAdRequest() const;
     void Request_Banner();
     AdClient& client() const;

@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "app/build_settings.h"
+#include "app/demo_player.h"
 #include "app/game_session.h"
 #include "app/keys.h"
 #include "app/node_paths.h"
@@ -164,6 +165,9 @@ CLI::App* AddDesktopCommand(CLI::App& app, DesktopCommandOptions& options) {
                       "Write the game's log to standard error as well as to its file "
                       "($XDG_STATE_HOME/snapsum/snapsum.log, else "
                       "~/.local/state/snapsum/snapsum.log)");
+    command->add_flag("--demo", options.demo,
+                      "Play by itself at a human pace: close the ads, start, answer every "
+                      "question right, play again (measuring, showing)");
     return command;
 }
 
@@ -196,6 +200,9 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err) {
     Scene& scene = game->scene();
     scene.Find(paths::kManagers)->AddComponent<SoundCues>(audio);
     scene.SetPressListener([&audio](const Node&) { audio.Play(SoundEffect::tap); });
+    if (options.demo) {
+        scene.Find(paths::kManagers)->AddComponent<DemoPlayer>();
+    }
 
     std::optional<StateFileWriter> stateFile;
     if (options.stateFile) {
@@ -210,11 +217,18 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err) {
     DesktopHooks hooks;
     hooks.pictures = GamePictures();
     hooks.keys = KeyPaths;
-    hooks.busy = [&audio] { return audio.DeviceOpen(); };
+    hooks.busy = [&audio, &scene, &options] {
+        return audio.DeviceOpen() || (options.demo && scene.Covered());
+    };
     hooks.backQuits = [&scene] { return AtHome(scene); };
+    hooks.firstShown = [&audio] { audio.Probe(); };
     hooks.keyboardInUse = [&scene] { ShowKeyHints(scene); };
-    hooks.afterFrame = [&stateFile, &game, &audio] {
+    int demoCoveredFrames = 0;
+    hooks.afterFrame = [&stateFile, &game, &audio, &scene, &options, &demoCoveredFrames] {
         audio.CloseWhenQuiet();
+        if (options.demo) {
+            DemoCloseAd(scene, demoCoveredFrames);
+        }
         if (stateFile) {
             stateFile->Write(*game);
         }

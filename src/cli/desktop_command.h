@@ -21,6 +21,7 @@ struct DesktopCommandOptions {
     int height = 960;
     std::uint64_t frames = 0;
     bool verbose = false;  // the game's log on standard error too
+    bool demo = false;     // the game plays itself
 };
 
 CLI::App* AddDesktopCommand(CLI::App& app, DesktopCommandOptions& options);

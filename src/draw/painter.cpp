@@ -50,13 +50,21 @@ void Painter::FillRoundedRect(Rect rect, float radius, Colour colour) {
 }
 
 void Painter::StrokeRoundedRect(Rect rect, float radius, float thickness, Colour colour) {
-    if (rect.size.x <= 0.0f || rect.size.y <= 0.0f || thickness <= 0.0f) {
+    const Colour c = Faded(colour);
+    const float scale = transform().scale;
+    if (c.a <= 0.0f || rect.size.x <= 0.0f || rect.size.y <= 0.0f || thickness <= 0.0f ||
+        scale <= 0.0f) {
         return;
     }
     const float r = std::clamp(radius, 0.0f, std::min(rect.size.x, rect.size.y) * 0.5f);
+    PaintRoundedRectOutline(transform().Apply(rect), r * scale, thickness * scale, c);
+}
+
+void Painter::PaintRoundedRectOutline(Rect rect, float radius, float thickness, Colour colour) {
     // Enough points on each corner that the curve is smooth at the size it is drawn.
-    const int steps = std::clamp(static_cast<int>(r * transform().scale * 0.25f), 1, 24);
+    const int steps = std::clamp(static_cast<int>(radius * 0.25f), 1, 24);
     constexpr float kQuarter = 1.5707963f;
+    const float r = radius;
     const Vec2 corners[] = {{rect.max().x - r, rect.min.y + r},
                             {rect.max().x - r, rect.max().y - r},
                             {rect.min.x + r, rect.max().y - r},
@@ -69,7 +77,7 @@ void Painter::StrokeRoundedRect(Rect rect, float radius, float thickness, Colour
             points.push_back(corners[corner] + Vec2{std::cos(angle), std::sin(angle)} * r);
         }
     }
-    StrokePolyline(points, thickness, colour, LineCap::butt, true);
+    PaintPolyline(points, thickness, colour, LineCap::butt, true);
 }
 
 void Painter::FillCircle(Vec2 centre, float radius, Colour colour) {

@@ -54,6 +54,8 @@ public:
 
 protected:
     virtual void PaintRoundedRect(Rect rect, float radius, Colour colour) = 0;
+    // The outline of a rounded rectangle, centred on its edge; by default a closed polyline.
+    virtual void PaintRoundedRectOutline(Rect rect, float radius, float thickness, Colour colour);
     virtual void PaintCircle(Vec2 centre, float radius, Colour colour) = 0;
     // A full turn (toAngle - fromAngle of 2 pi or more) is a closed ring.
     virtual void PaintArc(Vec2 centre, float radius, float fromAngle, float toAngle,

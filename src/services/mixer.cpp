@@ -77,14 +77,20 @@ std::vector<float> SynthesiseEffect(SoundEffect effect, int sampleRate) {
     return samples;
 }
 
-Mixer::Mixer(int sampleRate)
-    : effects_{SynthesiseEffect(SoundEffect::tap, sampleRate),
-               SynthesiseEffect(SoundEffect::right, sampleRate),
-               SynthesiseEffect(SoundEffect::wrong, sampleRate)} {
+Mixer::Mixer(int sampleRate) : sampleRate_(sampleRate) {
     voices_.reserve(kMaxVoices);
 }
 
+void Mixer::Prepare(SoundEffect effect) {
+    const auto index = static_cast<std::size_t>(effect);
+    if (index < effects_.size() && !synthesised_[index]) {
+        effects_[index] = SynthesiseEffect(effect, sampleRate_);
+        synthesised_[index] = true;
+    }
+}
+
 void Mixer::Start(SoundEffect effect) {
+    Prepare(effect);
     const auto index = static_cast<std::size_t>(effect);
     if (index >= effects_.size() || effects_[index].empty()) {
         return;

@@ -20,8 +20,11 @@ public:
 
     explicit Mixer(int sampleRate);
 
-    // Starts the effect from its beginning, over whatever plays; the oldest voice gives way when
-    // kMaxVoices already play.
+    // Synthesises the effect if it is not yet: each is made when first needed, not at start.
+    // Safe while Mix runs on another thread: an effect not yet made is not playing.
+    void Prepare(SoundEffect effect);
+    // Starts the effect from its beginning (prepared first), over whatever plays; the oldest voice
+    // gives way when kMaxVoices already play.
     void Start(SoundEffect effect);
     // Writes the next samples of everything playing, scaled by `volume` (0..1), into `out`.
     void Mix(std::span<float> out, float volume);
@@ -33,7 +36,9 @@ private:
         std::size_t next;
     };
 
+    int sampleRate_;
     std::array<std::vector<float>, 3> effects_;
+    std::array<bool, 3> synthesised_{};
     std::vector<Voice> voices_;
 };
 

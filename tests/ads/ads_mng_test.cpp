@@ -214,6 +214,21 @@ TEST_F(AdsMngTest, TheCoolDownCountsFrameTimeOnly) {
     EXPECT_EQ(Take(), Lines{"Show(2)"});
 }
 
+// A window sleeps through the cool-down: it is due at its end, not on every frame.
+TEST_F(AdsMngTest, TheCoolDownIsDueAtItsEnd) {
+    AdsMng& manager = Launched();
+    ads.loaded = {kInterstitial};
+    EXPECT_EQ(scene.NextFrameDue(), FrameDue::Never());
+    manager.Show_Interstitial();
+    EXPECT_EQ(scene.NextFrameDue(), FrameDue::At(scene.clock() + 10.0));
+    runner.Wait(4.0);
+    const FrameDue due = scene.NextFrameDue();
+    EXPECT_EQ(due.kind, FrameDue::Kind::at);
+    EXPECT_NEAR(due.time, scene.clock() + 6.0, 1e-4);
+    runner.Wait(6.05);
+    EXPECT_EQ(scene.NextFrameDue(), FrameDue::Never());
+}
+
 TEST_F(AdsMngTest, AClosedInterstitialIsReplacedAtOnceAndNotReadyUntilTheNewOneLoads) {
     AdsMng& manager = Launched();
     ads.loaded = {kInterstitial};

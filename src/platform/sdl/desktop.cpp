@@ -24,6 +24,8 @@ constexpr Colour kDefaultBackdrop = Colour::Bytes(238, 241, 246);
 // A key-made swipe; Right shows the next page, as a finger moving left does.
 constexpr float kKeySwipe = 300.0f;
 constexpr double kFallbackRefresh = 60.0;
+// The longest frame of a catch-up: 8 fixed-rate steps, so none is dropped.
+constexpr double kCatchUpSeconds = 0.16;
 
 struct WindowCloser {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
@@ -52,6 +54,12 @@ public:
     }
     bool Open(std::string& error) {
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        // The software renderer draws straight into the window's surface; otherwise SDL opens a
+        // GL context first only to decide whether a texture goes in between (time and memory).
+        if (const char* render = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+            render != nullptr && SDL_strcasecmp(render, "software") == 0) {
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        }
         {
             const QuietStderr quiet;
             video_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
@@ -111,6 +119,11 @@ std::optional<KeyCommand> CommandFor(SDL_Keycode key) {
     }
 }
 
+bool IsPress(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN ||
+           event.type == SDL_FINGERDOWN;
+}
+
 class Desktop {
 public:
     Desktop(const DesktopOptions& options, Scene& scene, const DesktopHooks& hooks)
@@ -130,10 +143,17 @@ private:
     bool HandleFinger(PointerInput::Action action, const SDL_TouchFingerEvent& finger);
 
     void Measure();
-    bool Busy() const;
-    // Waits until the next frame is due; false when none should run now. `slept` is set when
-    // the wait was a sleep with nothing pending.
-    bool WaitForFrame(Uint64 deadline, bool& slept);
+    // Whether frames run at the display's rate: something moves, shows or is pending.
+    bool Busy(FrameDue due) const;
+    // Takes events until `deadline` (performance counter ticks), or until a press, or one that
+    // may change what a frame does when `wake` is set (then true is returned); then whatever
+    // else is queued. A press is shown at once rather than at the next display frame.
+    bool WaitUntil(Uint64 deadline, bool wake);
+    // Asleep until an event that may change what a frame does; false when the window closed.
+    bool Sleep();
+    // Runs `seconds` of scene time in frames of at most kCatchUpSeconds, the last one an
+    // ordinary frame: after a sleep until something timed came due.
+    void CatchUp(double seconds);
     void RunFrame(double dt);
     void Draw();
 
@@ -143,6 +163,7 @@ private:
     std::unique_ptr<SDL_Window, WindowCloser> window_;
     std::unique_ptr<SDL_Renderer, RendererCloser> renderer_;
     std::unique_ptr<SdlPainter> painter_;
+    PictureLibrary pictures_;
     InputMapper input_;
     Letterbox letterbox_;
     Vec2 pixelsPerPoint_{1.0f, 1.0f};
@@ -152,6 +173,7 @@ private:
     bool visible_ = true;
     bool dirty_ = true;
     bool keyboardInUse_ = false;
+    bool presented_ = false;
     std::uint64_t drawnRevision_ = 0;
     std::uint64_t frames_ = 0;
 };
@@ -191,6 +213,7 @@ bool Desktop::Open(std::string& error) {
     if (!painter_) {
         return false;
     }
+    pictures_ = painter_->FromAtlas(hooks_.pictures);
     Measure();
     return true;
 }
@@ -350,13 +373,11 @@ bool Desktop::Handle(const SDL_Event& event) {
     }
 }
 
-bool Desktop::Busy() const {
+bool Desktop::Busy(FrameDue due) const {
     if (!visible_) {
         return false;
     }
-    // The scene says when it needs frames (none for what cannot come due under a shown ad).
-    const bool sceneMoves = !scene_.NextFrameDue().never();
-    return dirty_ || scene_.revision() != drawnRevision_ || sceneMoves || input_.HasPendingWork() ||
+    return dirty_ || scene_.revision() != drawnRevision_ || due.now() || input_.HasPendingWork() ||
            (hooks_.busy && hooks_.busy());
 }
 
@@ -379,43 +400,62 @@ void Desktop::Draw() {
     int height = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
     painter_->Begin(width, height, BackdropColour(scene_.root(), kDefaultBackdrop));
-    DrawScene(scene_.root(), *painter_, hooks_.pictures);
+    DrawScene(scene_.root(), *painter_, pictures_);
     painter_->End();
     SDL_RenderPresent(renderer_.get());
     drawnRevision_ = scene_.revision();
     dirty_ = false;
+    if (!presented_) {
+        presented_ = true;
+        if (hooks_.firstShown) {
+            hooks_.firstShown();
+        }
+    }
 }
 
-bool Desktop::WaitForFrame(Uint64 deadline, bool& slept) {
+bool Desktop::WaitUntil(Uint64 deadline, bool wake) {
     SDL_Event event;
-    if (!Busy()) {
-        // Asleep until something happens that a frame would show.
-        if (SDL_WaitEvent(&event) == 0) {
-            running_ = false;
-            return false;
+    bool woken = false;
+    const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+    for (Uint64 now = SDL_GetPerformanceCounter(); now < deadline && running_;
+         now = SDL_GetPerformanceCounter()) {
+        const double ms = static_cast<double>(deadline - now) / ticksPerMs;
+        if (ms < 1.0) {
+            break;
         }
-        slept = true;
-        if (!Handle(event)) {
-            return false;
-        }
-    } else {
-        // Frames keep to the display's rate; input that comes meanwhile is taken at once.
-        const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
-        for (Uint64 now = SDL_GetPerformanceCounter(); now < deadline;
-             now = SDL_GetPerformanceCounter()) {
-            const double ms = static_cast<double>(deadline - now) / ticksPerMs;
-            if (ms < 1.0) {
-                break;
-            }
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(ms)) != 0) {
-                Handle(event);
-            }
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min(ms, 1e9))) != 0 &&
+            Handle(event) && (wake || IsPress(event))) {
+            woken = true;
+            break;
         }
     }
     while (SDL_PollEvent(&event) != 0) {
         Handle(event);
     }
-    return running_ && visible_;
+    return woken;
+}
+
+bool Desktop::Sleep() {
+    SDL_Event event;
+    if (SDL_WaitEvent(&event) == 0) {
+        running_ = false;
+        return false;
+    }
+    const bool wakes = Handle(event);
+    while (SDL_PollEvent(&event) != 0) {
+        Handle(event);
+    }
+    return wakes;
+}
+
+void Desktop::CatchUp(double seconds) {
+    double left = seconds;
+    while (left > frameSeconds_ + kClockSlack && running_ && !scene_.Covered()) {
+        const double dt = std::min(kCatchUpSeconds, left - frameSeconds_);
+        RunFrame(dt);
+        left -= dt;
+    }
+    RunFrame(std::max(left, 0.0));
 }
 
 void Desktop::Run() {
@@ -425,19 +465,44 @@ void Desktop::Run() {
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 lastFrame = SDL_GetPerformanceCounter();
     Uint64 deadline = lastFrame;
-    // The first frame, and the first after a sleep, count one display frame, not the sleep.
+    // The first frame, and the first after a sleep with nothing due, count one display frame.
     bool slept = true;
     while (running_) {
-        if (!WaitForFrame(deadline, slept)) {
-            continue;
+        const FrameDue due = visible_ ? scene_.NextFrameDue() : FrameDue::Never();
+        if (Busy(due)) {
+            // Frames keep to the display's rate; input that comes meanwhile is taken at once.
+            WaitUntil(deadline, false);
+            if (!running_ || !visible_) {
+                continue;
+            }
+            const Uint64 now = SDL_GetPerformanceCounter();
+            RunFrame(slept ? frameSeconds_ : static_cast<double>(now - lastFrame) / ticksPerSecond);
+            slept = false;
+            lastFrame = now;
+        } else if (due.kind == FrameDue::Kind::at) {
+            // Asleep until the due time or an event, then the clock catches up; what lies past
+            // the due time (a late wake) is not stepped through.
+            const double gap = std::max(due.time - scene_.clock(), 0.0);
+            const bool woken =
+                WaitUntil(lastFrame + static_cast<Uint64>(gap * ticksPerSecond), true);
+            if (!running_ || !visible_) {
+                continue;
+            }
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const double elapsed = static_cast<double>(now - lastFrame) / ticksPerSecond;
+            // A wake by the timer, however early by a hair, reaches the due time.
+            CatchUp(std::min(woken ? elapsed : std::max(elapsed, gap), gap + frameSeconds_));
+            slept = false;
+            lastFrame = now;
+        } else {
+            if (!Sleep() || !running_ || !visible_) {
+                continue;
+            }
+            lastFrame = SDL_GetPerformanceCounter();
+            RunFrame(frameSeconds_);
+            slept = false;
         }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double dt =
-            slept ? frameSeconds_ : static_cast<double>(now - lastFrame) / ticksPerSecond;
-        slept = false;
-        lastFrame = now;
-        deadline = now + static_cast<Uint64>(frameSeconds_ * 0.95 * ticksPerSecond);
-        RunFrame(dt);
+        deadline = lastFrame + static_cast<Uint64>(frameSeconds_ * 0.95 * ticksPerSecond);
         if (dirty_ || scene_.revision() != drawnRevision_) {
             Draw();
         }

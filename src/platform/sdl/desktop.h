@@ -25,6 +25,7 @@ struct DesktopHooks {
     PictureLibrary pictures;
     KeyTargets keys;
     std::function<void()> afterFrame;     // after every frame ran, before it is drawn
+    std::function<void()> firstShown;     // once, after the first frame is presented
     std::function<bool()> busy;           // more work that keeps frames running (a sound playing)
     std::function<bool()> backQuits;      // whether "back" with nothing to press closes the window
     std::function<void()> keyboardInUse;  // once, at the first key that does something

@@ -9,6 +9,11 @@ namespace snapsum {
 
 namespace {
 
+bool IsFile(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored);
+}
+
 // The file fontconfig picks for `pattern`, if it is a file that exists.
 std::string Match(const char* pattern) {
     FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
@@ -29,16 +34,20 @@ std::string Match(const char* pattern) {
         }
         FcPatternDestroy(found);
     }
-    std::error_code ignored;
-    if (file.empty() || !std::filesystem::is_regular_file(file, ignored)) {
-        return {};
-    }
-    return file;
+    return IsFile(file) ? file : std::string{};
 }
+
+// Where Debian's fonts-dejavu-core puts them: found there, fontconfig (milliseconds to start)
+// is not needed.
+constexpr const char* kDebianRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDebianBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 }  // namespace
 
 std::optional<FontFiles> LocateFonts(std::string& error) {
+    if (IsFile(kDebianRegular) && IsFile(kDebianBold)) {
+        return FontFiles{kDebianRegular, kDebianBold};
+    }
     if (FcInit() == FcFalse) {
         error = "fontconfig could not be initialised, so no font can be found";
         return std::nullopt;

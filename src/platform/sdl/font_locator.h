@@ -1,4 +1,5 @@
-// Finds the font files of the desktop window through fontconfig: DejaVu Sans and its bold.
+// Finds the font files of the desktop window: DejaVu Sans and its bold, at their Debian paths or
+// through fontconfig.
 #pragma once
 
 #include <optional>

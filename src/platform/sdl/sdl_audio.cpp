@@ -13,9 +13,11 @@ namespace snapsum {
 
 namespace {
 
-SDL_AudioDeviceID Open(void* self, SDL_AudioCallback fill, SDL_AudioSpec& got) {
+constexpr int kPreferredRate = 48000;
+
+SDL_AudioDeviceID Open(void* self, SDL_AudioCallback fill, int rate, SDL_AudioSpec& got) {
     SDL_AudioSpec wanted{};
-    wanted.freq = 48000;
+    wanted.freq = rate;
     wanted.format = AUDIO_F32SYS;
     wanted.channels = 1;
     wanted.samples = 512;
@@ -24,12 +26,25 @@ SDL_AudioDeviceID Open(void* self, SDL_AudioCallback fill, SDL_AudioSpec& got) {
     return SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
 }
 
+// The default output's own rate, when SDL can tell without opening the device.
+std::optional<int> DefaultRate() {
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+    SDL_AudioSpec spec{};
+    if (SDL_GetDefaultAudioInfo(nullptr, &spec, 0) == 0 && spec.freq > 0) {
+        return spec.freq;
+    }
+#endif
+    return std::nullopt;
+}
+
 }  // namespace
 
-// The device is opened once to learn whether there is one and at what rate it plays, then
-// closed: an open device keeps a thread busy even while paused, so it is open only while effects
-// play, and for a moment after.
-SdlAudio::SdlAudio(Diagnostics& diagnostics, float volume) : volume_(volume) {
+// An open device keeps a thread busy even while paused, so it is open only while effects play,
+// and for a moment after. Its rate comes from SDL's description of the default output; where SDL
+// has none, the device is opened once to learn it, which waits for the audio thread to start and
+// stop: that happens when the first frame is on screen (Probe).
+SdlAudio::SdlAudio(Diagnostics& diagnostics, float volume)
+    : diagnostics_(diagnostics), volume_(volume) {
     std::optional<QuietStderr> quiet(std::in_place);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         quiet.reset();
@@ -37,15 +52,29 @@ SdlAudio::SdlAudio(Diagnostics& diagnostics, float volume) : volume_(volume) {
         return;
     }
     subsystem_ = true;
+    if (const std::optional<int> rate = DefaultRate()) {
+        rate_ = *rate;
+        mixer_ = std::make_unique<Mixer>(rate_);
+        available_ = true;
+    }
+}
+
+void SdlAudio::Probe() {
+    if (!subsystem_ || probed_ || mixer_ != nullptr) {
+        return;
+    }
+    probed_ = true;
     SDL_AudioSpec got{};
-    const SDL_AudioDeviceID device = Open(this, &SdlAudio::Fill, got);
+    std::optional<QuietStderr> quiet(std::in_place);
+    const SDL_AudioDeviceID device = Open(this, &SdlAudio::Fill, kPreferredRate, got);
     quiet.reset();
     if (device == 0) {
-        diagnostics.Report(std::string("no sound: ") + SDL_GetError());
+        diagnostics_.Report(std::string("no sound: ") + SDL_GetError());
         return;
     }
     SDL_CloseAudioDevice(device);
-    mixer_ = std::make_unique<Mixer>(got.freq);
+    rate_ = got.freq;
+    mixer_ = std::make_unique<Mixer>(rate_);
     available_ = true;
 }
 
@@ -67,14 +96,22 @@ bool SdlAudio::OpenDevice() {
         return true;
     }
     SDL_AudioSpec got{};
-    device_ = Open(this, &SdlAudio::Fill, got);
+    device_ = Open(this, &SdlAudio::Fill, rate_, got);
+    if (device_ != 0 && got.freq != rate_) {
+        // The device plays at another rate than it described: the effects are made again.
+        rate_ = got.freq;
+        mixer_ = std::make_unique<Mixer>(rate_);
+    }
     return device_ != 0;
 }
 
 void SdlAudio::Play(SoundEffect effect) {
+    Probe();
     if (!available_ || !OpenDevice()) {
         return;
     }
+    // Made outside the lock, so the audio thread does not wait for it.
+    mixer_->Prepare(effect);
     SDL_LockAudioDevice(device_);
     mixer_->Start(effect);
     SDL_UnlockAudioDevice(device_);

@@ -15,7 +15,8 @@ class Mixer;
 
 class SdlAudio final : public Audio, public SoundPlayer {
 public:
-    // Opens the default output device; when there is none, reports one line and stays silent.
+    // Learns the default output's rate (without opening it where SDL can); when there is no
+    // output, reports one line and stays silent.
     explicit SdlAudio(Diagnostics& diagnostics, float volume = 1.0f);
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -28,6 +29,9 @@ public:
 
     static constexpr std::uint64_t kKeepOpenMs = 2000;
 
+    // Where SDL could not describe the output, opens it once to learn its rate: the window calls
+    // this once its first frame is on screen (else the first effect does).
+    void Probe();
     bool HasDevice() const { return available_; }
     // True while an effect is still playing.
     bool Playing() const;
@@ -41,11 +45,14 @@ private:
     static void Fill(void* self, std::uint8_t* stream, int length);
     bool OpenDevice();
 
+    Diagnostics& diagnostics_;
     std::atomic<float> volume_;
     std::uint32_t device_ = 0;    // open only while an effect plays: an idle game costs no CPU
     bool available_ = false;      // a device could be opened at start
     std::uint64_t lastPlay_ = 0;  // SDL ticks of the last effect started
     bool subsystem_ = false;
+    bool probed_ = false;
+    int rate_ = 0;
     std::unique_ptr<Mixer> mixer_;
 };
 

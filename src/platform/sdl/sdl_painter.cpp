@@ -11,6 +11,17 @@ namespace {
 // Rendered lines kept at most; the least recently drawn go first.
 constexpr std::size_t kTextCapacity = 256;
 constexpr int kLargestText = 1000;  // pixels
+// Shapes drawn into the atlas in one frame at most; a shape larger than a quarter of the atlas
+// always goes as triangles.
+constexpr int kShapesPerFrame = 16;
+// Around a shape in the atlas, room for its soft edge; between shapes, a clear pixel.
+constexpr float kPad = 2.0f;
+constexpr int kGap = 1;
+// The white patch at the atlas's corner that plain quads and triangles sample.
+constexpr int kWhite = 2;
+constexpr float kTurn = 6.2831853f;
+constexpr Colour kOpaqueWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr SDL_FRect kWhitePatch{0.0f, 0.0f, kWhite, kWhite};
 
 Uint8 Byte(float channel) {
     return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
@@ -20,10 +31,45 @@ SDL_Color ToSdl(Colour c) {
     return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
 }
 
+// Sizes in keys to a quarter pixel: what differs less looks the same.
+std::string Quarters(float pixels) {
+    return std::to_string(std::lround(pixels * 4.0f));
+}
+
+// Draws shapes as triangles on a surface, one unit a pixel: how the shapes' textures are made.
+class SurfacePainter final : public MeshPainter {
+public:
+    explicit SurfacePainter(SDL_Renderer& renderer) : renderer_(renderer) {}
+
+protected:
+    float PixelsPerUnit() const override { return 1.0f; }
+    void PaintTriangles(const Mesh& mesh) override {
+        std::vector<SDL_Vertex> vertices;
+        vertices.reserve(mesh.vertices.size());
+        for (const MeshVertex& v : mesh.vertices) {
+            vertices.push_back({{v.position.x, v.position.y}, ToSdl(v.colour), {0.0f, 0.0f}});
+        }
+        std::vector<int> indices(mesh.indices.begin(), mesh.indices.end());
+        SDL_RenderGeometry(&renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+    }
+    void PaintText(std::string_view, Rect, float, Colour, TextAlign, bool) override {}
+
+private:
+    SDL_Renderer& renderer_;
+};
+
+struct SurfaceFreer {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+struct RendererCloser {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+
 }  // namespace
 
 std::unique_ptr<SdlPainter> SdlPainter::Create(SDL_Renderer& renderer, const FontFiles& fonts,
-                                               std::string& error) {
+                                               std::string& error, bool textures) {
     const auto open = [&error](const std::string& file) {
         FontPtr font(TTF_OpenFont(file.c_str(), 32));
         if (!font) {
@@ -46,16 +92,26 @@ std::unique_ptr<SdlPainter> SdlPainter::Create(SDL_Renderer& renderer, const Fon
         TTF_SetFontStyle(bold.get(), TTF_STYLE_BOLD);
     }
     return std::unique_ptr<SdlPainter>(
-        new SdlPainter(renderer, std::move(regular), std::move(bold)));
+        new SdlPainter(renderer, std::move(regular), std::move(bold), textures));
 }
 
-SdlPainter::SdlPainter(SDL_Renderer& renderer, FontPtr regular, FontPtr bold)
-    : renderer_(renderer), regular_(std::move(regular)), bold_(std::move(bold)) {}
+SdlPainter::SdlPainter(SDL_Renderer& renderer, FontPtr regular, FontPtr bold, bool textures)
+    : renderer_(renderer),
+      regular_(std::move(regular)),
+      bold_(std::move(bold)),
+      textures_(textures) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(&renderer_, &info) == 0 && info.name != nullptr &&
+                std::string_view(info.name) == "software";
+}
 
 SdlPainter::~SdlPainter() = default;
 
 void SdlPainter::Begin(int widthPixels, int heightPixels, Colour backdrop) {
     ++frame_;
+    madeThisFrame_ = 0;
+    drawnSinceBegin_ = false;
+    backdrop_ = backdrop;
     letterbox_ = Letterbox::Fit(static_cast<float>(widthPixels), static_cast<float>(heightPixels));
     SDL_RenderSetClipRect(&renderer_, nullptr);
     const SDL_Color c = ToSdl(backdrop);
@@ -73,13 +129,35 @@ void SdlPainter::Begin(int widthPixels, int heightPixels, Colour backdrop) {
 void SdlPainter::End() {
     Flush();
     Evict();
+    wantedBefore_.swap(wantedNow_);
+    wantedNow_.clear();
+}
+
+void SdlPainter::ForgetTextures() {
+    Flush();
+    texts_.clear();
+    atlas_.reset();
+    slots_.clear();
+}
+
+void SdlPainter::UseTexture(SDL_Texture* texture) {
+    if (texture != batchTexture_) {
+        Flush();
+        batchTexture_ = texture;
+    }
 }
 
 void SdlPainter::PaintTriangles(const Mesh& mesh) {
+    drawnSinceBegin_ = true;
+    // With the atlas, triangles sample its white patch and join the batch of quads; SDL's
+    // software renderer takes one colour for a textured triangle, so there they go alone.
+    const bool atlas = textures_ && !software_ && Atlas();
+    UseTexture(atlas ? atlas_.get() : nullptr);
+    const SDL_FPoint white{0.5f * kWhite / kAtlasWidth, 0.5f * kWhite / kAtlasHeight};
     const auto base = static_cast<int>(vertices_.size());
     for (const MeshVertex& v : mesh.vertices) {
         const Vec2 p = letterbox_.ToPixels(v.position);
-        vertices_.push_back({{p.x, p.y}, ToSdl(v.colour), {0.0f, 0.0f}});
+        vertices_.push_back({{p.x, p.y}, ToSdl(v.colour), atlas ? white : SDL_FPoint{}});
     }
     for (const std::uint32_t index : mesh.indices) {
         indices_.push_back(base + static_cast<int>(index));
@@ -88,7 +166,7 @@ void SdlPainter::PaintTriangles(const Mesh& mesh) {
 
 void SdlPainter::Flush() {
     if (!indices_.empty()) {
-        SDL_RenderGeometry(&renderer_, nullptr, vertices_.data(),
+        SDL_RenderGeometry(&renderer_, batchTexture_, vertices_.data(),
                            static_cast<int>(vertices_.size()), indices_.data(),
                            static_cast<int>(indices_.size()));
     }
@@ -138,6 +216,7 @@ void SdlPainter::PaintText(std::string_view text, Rect box, float fontSize, Colo
         return;
     }
     Flush();
+    drawnSinceBegin_ = true;
     // Lines are stacked at the font's own height and centred as a block.
     std::vector<const CachedText*> lines;
     float widest = 0.0f;
@@ -198,6 +277,321 @@ void SdlPainter::Evict() {
     for (const std::string& key : gone) {
         texts_.erase(key);
     }
+}
+
+}  // namespace snapsum
+
+namespace snapsum {
+
+bool SdlPainter::Atlas() {
+    if (atlas_ || atlasFailed_) {
+        return atlas_ != nullptr;
+    }
+    atlas_.reset(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                   kAtlasWidth, kAtlasHeight));
+    if (!atlas_) {
+        atlasFailed_ = true;
+        return false;
+    }
+    SDL_SetTextureBlendMode(atlas_.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(atlas_.get(), SDL_ScaleModeNearest);
+    const std::vector<Uint32> white(kWhite * kWhite, 0xffffffffu);
+    const SDL_Rect patch{0, 0, kWhite, kWhite};
+    SDL_UpdateTexture(atlas_.get(), &patch, white.data(), kWhite * 4);
+    slots_.clear();
+    shelf_ = {kWhite + kGap, 0};
+    shelfHeight_ = kWhite;
+    return true;
+}
+
+bool SdlPainter::ClearAtlas() {
+    if (clearedFrame_ == frame_) {
+        return false;
+    }
+    // What is queued samples the places about to be drawn over.
+    Flush();
+    clearedFrame_ = frame_;
+    slots_.clear();
+    shelf_ = {kWhite + kGap, 0};
+    shelfHeight_ = kWhite;
+    return true;
+}
+
+const SDL_Rect* SdlPainter::Shape(const std::string& key, int width, int height,
+                                  const Drawing& draw) {
+    if (auto found = slots_.find(key); found != slots_.end()) {
+        return &found->second;
+    }
+    if (!textures_ || width < 1 || height < 1 || width > kAtlasWidth / 2 ||
+        height > kAtlasHeight / 2) {
+        return nullptr;
+    }
+    // Only a shape drawn the same in the frame before: one that an animation resizes on every
+    // frame stays triangles rather than filling the atlas (an update stalls a GPU mid-frame).
+    wantedNow_.insert(key);
+    if (!wantedBefore_.contains(key) || madeThisFrame_ >= kShapesPerFrame || !Atlas()) {
+        return nullptr;
+    }
+    // Shelves, filled left to right and top to bottom; when the atlas is full it starts over.
+    if (shelf_.x + width > kAtlasWidth) {
+        shelf_ = {0, shelf_.y + shelfHeight_ + kGap};
+        shelfHeight_ = 0;
+    }
+    if (shelf_.y + height > kAtlasHeight) {
+        if (!ClearAtlas()) {
+            return nullptr;
+        }
+    }
+    ++madeThisFrame_;
+    const std::unique_ptr<SDL_Surface, SurfaceFreer> surface(
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface) {
+        return nullptr;
+    }
+    // White and clear, so that a shape drawn white over it keeps only its coverage as alpha.
+    SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 0));
+    {
+        const std::unique_ptr<SDL_Renderer, RendererCloser> soft(
+            SDL_CreateSoftwareRenderer(surface.get()));
+        if (!soft) {
+            return nullptr;
+        }
+        SDL_SetRenderDrawBlendMode(soft.get(), SDL_BLENDMODE_BLEND);
+        SurfacePainter painter(*soft);
+        draw(painter);
+        SDL_RenderFlush(soft.get());
+    }
+    const SDL_Rect place{shelf_.x, shelf_.y, width, height};
+    // What is queued may sample the atlas: it goes first (SDL sees to it for its own queue).
+    if (batchTexture_ == atlas_.get()) {
+        Flush();
+    }
+    if (SDL_UpdateTexture(atlas_.get(), &place, surface->pixels, surface->pitch) != 0) {
+        return nullptr;
+    }
+    shelf_.x += width + kGap;
+    shelfHeight_ = std::max(shelfHeight_, height);
+    return &slots_.emplace(key, place).first->second;
+}
+
+void SdlPainter::Quad(SDL_FRect target, SDL_FRect source, Colour tint) {
+    if (target.w <= 0.0f || target.h <= 0.0f) {
+        return;
+    }
+    drawnSinceBegin_ = true;
+    const SDL_Color c = ToSdl(tint);
+    if (software_) {
+        // SDL's software renderer fills and copies rectangles far faster than it draws them as
+        // textured triangles.
+        Flush();
+        if (source.x == kWhitePatch.x && source.y == kWhitePatch.y) {
+            SDL_SetRenderDrawBlendMode(&renderer_,
+                                       c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(&renderer_, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(&renderer_, &target);
+            SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
+        } else {
+            const SDL_Rect from{static_cast<int>(source.x), static_cast<int>(source.y),
+                                static_cast<int>(source.w), static_cast<int>(source.h)};
+            SDL_SetTextureColorMod(atlas_.get(), c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(atlas_.get(), c.a);
+            SDL_RenderCopyF(&renderer_, atlas_.get(), &from, &target);
+        }
+        return;
+    }
+    UseTexture(atlas_.get());
+    const float u0 = source.x / kAtlasWidth;
+    const float v0 = source.y / kAtlasHeight;
+    const float u1 = (source.x + source.w) / kAtlasWidth;
+    const float v1 = (source.y + source.h) / kAtlasHeight;
+    const auto base = static_cast<int>(vertices_.size());
+    const float x1 = target.x + target.w;
+    const float y1 = target.y + target.h;
+    vertices_.push_back({{target.x, target.y}, c, {u0, v0}});
+    vertices_.push_back({{x1, target.y}, c, {u1, v0}});
+    vertices_.push_back({{x1, y1}, c, {u1, v1}});
+    vertices_.push_back({{target.x, y1}, c, {u0, v1}});
+    for (const int i : {0, 1, 2, 0, 2, 3}) {
+        indices_.push_back(base + i);
+    }
+}
+
+void SdlPainter::FillPlain(Rect pixels, Colour colour) {
+    const Rect canvas = letterbox_.CanvasInPixels();
+    // An opaque backdrop over the whole canvas, before anything else, is the clear already done.
+    const SDL_Color c = ToSdl(colour);
+    const SDL_Color b = ToSdl(backdrop_);
+    if (!drawnSinceBegin_ && c.a == 255 && c.r == b.r && c.g == b.g && c.b == b.b &&
+        pixels.min.x <= canvas.min.x + 0.5f && pixels.min.y <= canvas.min.y + 0.5f &&
+        pixels.max().x >= canvas.max().x - 0.5f && pixels.max().y >= canvas.max().y - 0.5f) {
+        drawnSinceBegin_ = true;
+        return;
+    }
+    const float x0 = std::round(pixels.min.x);
+    const float y0 = std::round(pixels.min.y);
+    Quad({x0, y0, std::round(pixels.max().x) - x0, std::round(pixels.max().y) - y0}, kWhitePatch,
+         colour);
+}
+
+void SdlPainter::PaintRoundedRect(Rect rect, float radius, Colour colour) {
+    if (!textures_ || !Atlas()) {
+        MeshPainter::PaintRoundedRect(rect, radius, colour);
+        return;
+    }
+    const Rect pixels{letterbox_.ToPixels(rect.min), rect.size * letterbox_.scale};
+    // On whole pixels, so the straight edges are sharp and the pieces meet without a seam.
+    const float x0 = std::round(pixels.min.x);
+    const float y0 = std::round(pixels.min.y);
+    const float x1 = std::round(pixels.max().x);
+    const float y1 = std::round(pixels.max().y);
+    const float r =
+        std::min(std::round(radius * letterbox_.scale), std::floor(std::min(x1 - x0, y1 - y0) / 2));
+    if (r < 1.0f) {
+        FillPlain(pixels, colour);
+        return;
+    }
+    // The corners are the quarters of a disc of the corner's radius; the rest, three plain quads.
+    const int side = 2 * static_cast<int>(r + kPad);
+    const float mid = static_cast<float>(side) * 0.5f;
+    const SDL_Rect* disc = Shape("c" + Quarters(r), side, side, [&](Painter& p) {
+        p.FillCircle({mid, mid}, r, kOpaqueWhite);
+    });
+    if (disc == nullptr) {
+        MeshPainter::PaintRoundedRect(rect, radius, colour);
+        return;
+    }
+    const float cx = static_cast<float>(disc->x) + mid;
+    const float cy = static_cast<float>(disc->y) + mid;
+    Quad({x0, y0, r, r}, {cx - r, cy - r, r, r}, colour);
+    Quad({x1 - r, y0, r, r}, {cx, cy - r, r, r}, colour);
+    Quad({x1 - r, y1 - r, r, r}, {cx, cy, r, r}, colour);
+    Quad({x0, y1 - r, r, r}, {cx - r, cy, r, r}, colour);
+    Quad({x0 + r, y0, x1 - x0 - 2 * r, r}, kWhitePatch, colour);
+    Quad({x0, y0 + r, x1 - x0, y1 - y0 - 2 * r}, kWhitePatch, colour);
+    Quad({x0 + r, y1 - r, x1 - x0 - 2 * r, r}, kWhitePatch, colour);
+}
+
+void SdlPainter::PaintRoundedRectOutline(Rect rect, float radius, float thickness, Colour colour) {
+    const float scale = letterbox_.scale;
+    const float t = std::max(1.0f, std::round(thickness * scale));
+    const float half = thickness * scale * 0.5f;
+    const Vec2 lo = letterbox_.ToPixels(rect.min);
+    const Vec2 hi = letterbox_.ToPixels(rect.max());
+    // The outer edge on whole pixels; the corners are quarters of a ring whose outer radius is
+    // the corner's, the sides four plain quads.
+    const float x0 = std::round(lo.x - half);
+    const float y0 = std::round(lo.y - half);
+    const float x1 = std::round(hi.x + half);
+    const float y1 = std::round(hi.y + half);
+    const float outer = std::round(radius * scale + half);
+    const SDL_Rect* ring = nullptr;
+    const int side = 2 * static_cast<int>(outer + kPad);
+    const float mid = static_cast<float>(side) * 0.5f;
+    if (textures_ && outer >= t && 2.0f * outer <= std::min(x1 - x0, y1 - y0)) {
+        const float centreRadius = outer - t * 0.5f;
+        ring = Shape("o" + Quarters(centreRadius) + "t" + Quarters(t), side, side, [&](Painter& p) {
+            p.StrokeCircle({mid, mid}, centreRadius, t, kOpaqueWhite);
+        });
+    }
+    if (ring == nullptr) {
+        Painter::PaintRoundedRectOutline(rect, radius, thickness, colour);
+        return;
+    }
+    const float r = outer;
+    const float cx = static_cast<float>(ring->x) + mid;
+    const float cy = static_cast<float>(ring->y) + mid;
+    Quad({x0, y0, r, r}, {cx - r, cy - r, r, r}, colour);
+    Quad({x1 - r, y0, r, r}, {cx, cy - r, r, r}, colour);
+    Quad({x1 - r, y1 - r, r, r}, {cx, cy, r, r}, colour);
+    Quad({x0, y1 - r, r, r}, {cx - r, cy, r, r}, colour);
+    Quad({x0 + r, y0, x1 - x0 - 2 * r, t}, kWhitePatch, colour);
+    Quad({x0 + r, y1 - t, x1 - x0 - 2 * r, t}, kWhitePatch, colour);
+    Quad({x0, y0 + r, t, y1 - y0 - 2 * r}, kWhitePatch, colour);
+    Quad({x1 - t, y0 + r, t, y1 - y0 - 2 * r}, kWhitePatch, colour);
+}
+
+void SdlPainter::PaintCircle(Vec2 centre, float radius, Colour colour) {
+    const float r = radius * letterbox_.scale;
+    const int side = 2 * static_cast<int>(std::ceil(r + kPad));
+    const float mid = static_cast<float>(side) * 0.5f;
+    const SDL_Rect* disc = Shape("c" + Quarters(r), side, side, [&](Painter& p) {
+        p.FillCircle({mid, mid}, r, kOpaqueWhite);
+    });
+    if (disc == nullptr) {
+        MeshPainter::PaintCircle(centre, radius, colour);
+        return;
+    }
+    const Vec2 at = letterbox_.ToPixels(centre);
+    const auto s = static_cast<float>(side);
+    Quad({std::round(at.x - mid), std::round(at.y - mid), s, s},
+         {static_cast<float>(disc->x), static_cast<float>(disc->y), s, s}, colour);
+}
+
+void SdlPainter::PaintArc(Vec2 centre, float radius, float fromAngle, float toAngle,
+                          float thickness, Colour colour, LineCap cap) {
+    // Only a whole ring looks the same at every moment; a part of one is a countdown.
+    const float r = radius * letterbox_.scale;
+    const float t = thickness * letterbox_.scale;
+    const SDL_Rect* ring = nullptr;
+    const int side = 2 * static_cast<int>(std::ceil(r + t * 0.5f + kPad));
+    const float mid = static_cast<float>(side) * 0.5f;
+    if (toAngle - fromAngle >= kTurn - 1e-4f) {
+        ring = Shape("o" + Quarters(r) + "t" + Quarters(t), side, side, [&](Painter& p) {
+            p.StrokeCircle({mid, mid}, r, t, kOpaqueWhite);
+        });
+    }
+    if (ring == nullptr) {
+        MeshPainter::PaintArc(centre, radius, fromAngle, toAngle, thickness, colour, cap);
+        return;
+    }
+    const Vec2 at = letterbox_.ToPixels(centre);
+    const auto s = static_cast<float>(side);
+    Quad({std::round(at.x - mid), std::round(at.y - mid), s, s},
+         {static_cast<float>(ring->x), static_cast<float>(ring->y), s, s}, colour);
+}
+
+bool SdlPainter::DrawPicture(const PictureLibrary& pictures, std::string_view name, Rect box,
+                             Colour colour) {
+    const float scale = transform().scale * letterbox_.scale;
+    const Rect canvas = transform().Apply(box);
+    const Rect pixels{letterbox_.ToPixels(canvas.min), canvas.size * letterbox_.scale};
+    const SDL_Color c = ToSdl(colour);
+    const std::string key = "p" + std::string(name) + "/" + Quarters(pixels.size.x) + "x" +
+                            Quarters(pixels.size.y) + "/" + std::to_string(c.r) + "," +
+                            std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+                            std::to_string(c.a);
+    const int w = static_cast<int>(std::ceil(pixels.size.x + 2.0f * kPad));
+    const int h = static_cast<int>(std::ceil(pixels.size.y + 2.0f * kPad));
+    const Vec2 half{static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f};
+    const SDL_Rect* place = nullptr;
+    if (scale > 0.0f) {
+        place = Shape(key, w, h, [&](Painter& p) {
+            // The box's own units, mapped onto the shape's place.
+            const Vec2 corner = half - pixels.size * 0.5f;
+            const PaintScope scope(p, Similarity{scale, corner - box.min * scale});
+            pictures(name, p, box, colour);
+        });
+    }
+    if (place == nullptr) {
+        return pictures(name, *this, box, colour);
+    }
+    const Vec2 at = pixels.centre();
+    Quad({std::round(at.x - half.x), std::round(at.y - half.y), static_cast<float>(w),
+          static_cast<float>(h)},
+         {static_cast<float>(place->x), static_cast<float>(place->y), static_cast<float>(w),
+          static_cast<float>(h)},
+         Colour{1.0f, 1.0f, 1.0f, alpha()});
+    return true;
+}
+
+PictureLibrary SdlPainter::FromAtlas(PictureLibrary pictures) {
+    if (!pictures) {
+        return {};
+    }
+    return [this, pictures = std::move(pictures)](std::string_view name, Painter&, Rect box,
+                                                  Colour colour) {
+        return DrawPicture(pictures, name, box, colour);
+    };
 }
 
 }  // namespace snapsum

@@ -1,0 +1,160 @@
+// The window's painter draws shapes from its atlas; the screens must look as they do drawn as
+// triangles by the mesh painter. Both draw the real scene off-screen, with SDL's software
+// renderer on a surface, and the two pictures are compared pixel by pixel.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/game_session.h"
+#include "app/node_paths.h"
+#include "app/pictures.h"
+#include "platform/sdl/font_locator.h"
+#include "platform/sdl/sdl_painter.h"
+#include "play/question_and_answer_script.h"
+
+namespace snapsum {
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+struct SurfaceFreer {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+struct RendererCloser {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFreer>;
+
+class SdlPainterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+        std::string error;
+        fonts = LocateFonts(error);
+        ASSERT_TRUE(fonts) << error;
+        session = GameSession::Create({}, {store, audio, urls, log, diagnostics});
+        session->scene().Launch();
+    }
+    void TearDown() override { TTF_Quit(); }
+
+    // The scene as it is now, drawn by one painter three times over (a shape goes into the
+    // atlas the second time it is drawn, so the third is drawn from it); the last is kept.
+    SurfacePtr Draw(bool atlas) {
+        SurfacePtr surface(
+            SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+        const std::unique_ptr<SDL_Renderer, RendererCloser> renderer(
+            SDL_CreateSoftwareRenderer(surface.get()));
+        std::string error;
+        const auto painter = SdlPainter::Create(*renderer, *fonts, error, atlas);
+        EXPECT_TRUE(painter) << error;
+        const PictureLibrary pictures = painter->FromAtlas(GamePictures());
+        std::size_t shapes = 0;
+        for (int i = 0; i < 3; ++i) {
+            const Node& root = session->scene().root();
+            painter->Begin(kWidth, kHeight, BackdropColour(root, Colour::Bytes(238, 241, 246)));
+            DrawScene(root, *painter, pictures);
+            painter->End();
+            SDL_RenderFlush(renderer.get());
+            if (i == 1) {
+                shapes = painter->cachedShapes();
+            }
+        }
+        EXPECT_EQ(painter->cachedShapes(), shapes) << "the same screen again made new shapes";
+        return surface;
+    }
+
+    std::optional<FontFiles> fonts;
+    MemoryStore store;
+    MemoryAudio audio;
+    RecordingUrlOpener urls;
+    RecordingLog log;
+    RecordingDiagnostics diagnostics;
+    std::unique_ptr<GameSession> session;
+};
+
+struct Difference {
+    double mean = 0.0;  // of every channel of every pixel, 0..255
+    int farOff = 0;     // blocks of 2 x 2 pixels with a channel far off on average
+};
+
+int Channel(const SDL_Surface& s, int x, int y, int c) {
+    return static_cast<const Uint8*>(s.pixels)[y * s.pitch + x * 4 + c];
+}
+
+Difference Compare(const SDL_Surface& a, const SDL_Surface& b) {
+    Difference d;
+    double sum = 0.0;
+    for (int y = 0; y < kHeight; y += 2) {
+        for (int x = 0; x < kWidth; x += 2) {
+            bool far = false;
+            for (int c = 0; c < 3; ++c) {
+                int block = 0;
+                for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+                    const int off = Channel(a, x + dx, y + dy, c) - Channel(b, x + dx, y + dy, c);
+                    sum += std::abs(off);
+                    block += off;
+                }
+                // An edge half a pixel away changes a block by at most a quarter.
+                far = far || std::abs(block) > 4 * 80;
+            }
+            d.farOff += far ? 1 : 0;
+        }
+    }
+    d.mean = sum / (3.0 * kWidth * kHeight);
+    return d;
+}
+
+TEST_F(SdlPainterTest, EveryScreenLooksAsTheMeshPainterDrawsIt) {
+    HeadlessRunner& runner = session->runner();
+    struct Step {
+        std::string screen;
+        std::function<void()> reach;
+    };
+    const std::vector<Step> steps{
+        {"start by day", [&] { runner.Wait(2.0); }},
+        {"start by night",
+         [&] {
+             runner.Tap(std::string(paths::kModeButton));
+             runner.Wait(1.0);
+         }},
+        {"level select",
+         [&] {
+             runner.Tap(std::string(paths::kStartButton));
+             runner.Wait(1.0);
+         }},
+        {"play",
+         [&] {
+             runner.Tap(paths::LevelButton(0));
+             runner.Wait(1.0);
+         }},
+        {"end",
+         [&] {
+             const std::string& right = QuestionAndAnswerScript::Instance()->nowAnswer();
+             ASSERT_EQ(right.size(), 1u);
+             runner.Tap(paths::Answer((right[0] - '0' + 1) % 4));
+             runner.Wait(2.0);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.screen);
+        step.reach();
+        const SurfacePtr atlas = Draw(true);
+        const SurfacePtr mesh = Draw(false);
+        const Difference d = Compare(*atlas, *mesh);
+        // The atlas puts shapes on whole pixels: an edge moves by up to half a pixel, so the
+        // pixels along it differ a little; a shape missing, misplaced or mistinted, far more.
+        EXPECT_LT(d.mean, 1.0);
+        EXPECT_LT(d.farOff, 30);
+    }
+}
+
+}  // namespace
+}  // namespace snapsum
