@@ -29,9 +29,9 @@ SDL_AudioDeviceID Open(void* self, SDL_AudioCallback fill, int rate, SDL_AudioSp
 // The default output's own rate, when SDL can tell without opening the device.
 std::optional<int> DefaultRate() {
 #if SDL_VERSION_ATLEAST(2, 24, 0)
-    SDL_AudioSpec spec{};
-    if (SDL_GetDefaultAudioInfo(nullptr, &spec, 0) == 0 && spec.freq > 0) {
-        return spec.freq;
+    SDL_AudioSpec format{};
+    if (SDL_GetDefaultAudioInfo(nullptr, &format, 0) == 0 && format.freq > 0) {
+        return format.freq;
     }
 #endif
     return std::nullopt;
