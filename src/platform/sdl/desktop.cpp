@@ -399,10 +399,15 @@ void Desktop::Draw() {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+    if (dirty_) {
+        painter_->Invalidate();
+    }
     painter_->Begin(width, height, BackdropColour(scene_.root(), kDefaultBackdrop));
     DrawScene(scene_.root(), *painter_, pictures_);
-    painter_->End();
-    SDL_RenderPresent(renderer_.get());
+    // A frame that looks as the one before is not presented.
+    if (painter_->End()) {
+        SDL_RenderPresent(renderer_.get());
+    }
     drawnRevision_ = scene_.revision();
     dirty_ = false;
     if (!presented_) {

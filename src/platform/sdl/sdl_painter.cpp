@@ -31,6 +31,35 @@ SDL_Color ToSdl(Colour c) {
     return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
 }
 
+// The whole pixels a draw between these corners may touch, with one around for soft edges.
+SDL_Rect Around(float x0, float y0, float x1, float y1) {
+    constexpr float kFar = 1e6f;
+    const int left = static_cast<int>(std::floor(std::clamp(x0, -kFar, kFar))) - 1;
+    const int top = static_cast<int>(std::floor(std::clamp(y0, -kFar, kFar))) - 1;
+    const int right = static_cast<int>(std::ceil(std::clamp(x1, -kFar, kFar))) + 1;
+    const int bottom = static_cast<int>(std::ceil(std::clamp(y1, -kFar, kFar))) + 1;
+    return {left, top, right - left, bottom - top};
+}
+
+bool Same(SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+bool Same(const SDL_FRect& a, const SDL_FRect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+bool Same(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && Same(a.color, b.color) &&
+           a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y;
+}
+
+SDL_Rect Unite(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect both{};
+    SDL_UnionRect(&a, &b, &both);
+    return both;
+}
+
 // Sizes in keys to a quarter pixel: what differs less looks the same.
 std::string Quarters(float pixels) {
     return std::to_string(std::lround(pixels * 4.0f));
@@ -113,31 +142,230 @@ void SdlPainter::Begin(int widthPixels, int heightPixels, Colour backdrop) {
     drawnSinceBegin_ = false;
     backdrop_ = backdrop;
     letterbox_ = Letterbox::Fit(static_cast<float>(widthPixels), static_cast<float>(heightPixels));
-    SDL_RenderSetClipRect(&renderer_, nullptr);
+    if (clearAtlas_) {
+        // Nothing kept samples the atlas now: last frame's draws of it differ by generation.
+        clearAtlas_ = false;
+        ++atlasGeneration_;
+        slots_.clear();
+        shelf_ = {kWhite + kGap, 0};
+        shelfHeight_ = kWhite;
+    }
+    std::swap(before_, now_);
+    now_.Clear();
+    now_.width = widthPixels;
+    now_.height = heightPixels;
     const SDL_Color c = ToSdl(backdrop);
-    SDL_SetRenderDrawColor(&renderer_, c.r, c.g, c.b, 255);
-    SDL_RenderClear(&renderer_);
-    SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
-    const Rect canvas = letterbox_.CanvasInPixels();
-    const int left = static_cast<int>(std::floor(canvas.min.x));
-    const int top = static_cast<int>(std::floor(canvas.min.y));
-    const SDL_Rect clip{left, top, static_cast<int>(std::ceil(canvas.max().x)) - left,
-                        static_cast<int>(std::ceil(canvas.max().y)) - top};
-    SDL_RenderSetClipRect(&renderer_, &clip);
+    now_.backdrop = {c.r, c.g, c.b, 255};
 }
 
-void SdlPainter::End() {
-    Flush();
+bool SdlPainter::End() {
+    const SDL_Rect whole{0, 0, now_.width, now_.height};
+    // The software renderer draws into the window's surface, which keeps its pixels. With GL a
+    // texture kept between frames costs more to copy to the window than a whole frame does.
+    const bool persistent = software_;
+    const bool sameOutput = now_.width == before_.width && now_.height == before_.height &&
+                            Same(now_.backdrop, before_.backdrop);
+    SDL_Rect area = whole_ || !sameOutput ? whole : Changed();
+    SDL_Rect shown{};
+    if (!SDL_IntersectRect(&area, &whole, &shown)) {
+        shown = {};
+    }
+    // Most of the window changed: drawing it all costs no more than picking what to draw.
+    const bool all =
+        whole_ || !sameOutput || !persistent || 4LL * shown.w * shown.h >= 3LL * whole.w * whole.h;
+    redrawn_ = all ? whole : shown;
+    whole_ = false;
+    const bool changed = redrawn_.w > 0 && redrawn_.h > 0;
+    if (changed) {
+        Replay(all ? nullptr : &redrawn_);
+    }
     Evict();
     wantedBefore_.swap(wantedNow_);
     wantedNow_.clear();
+    return changed;
 }
 
 void SdlPainter::ForgetTextures() {
-    Flush();
     texts_.clear();
     atlas_.reset();
     slots_.clear();
+    ++atlasGeneration_;
+    now_.Clear();
+    before_.Clear();
+    whole_ = true;
+}
+
+bool SdlPainter::SameDraw(const Frame& a, const Draw& x, const Frame& b, const Draw& y) const {
+    if (x.kind != y.kind || x.texture != y.texture || x.pixels != y.pixels ||
+        !Same(x.colour, y.colour) || !Same(x.target, y.target) || x.source.x != y.source.x ||
+        x.source.y != y.source.y || x.source.w != y.source.w || x.source.h != y.source.h ||
+        x.vertexCount != y.vertexCount || x.indexCount != y.indexCount) {
+        return false;
+    }
+    for (std::size_t i = 0; i < x.vertexCount; ++i) {
+        if (!Same(a.vertices[x.firstVertex + i], b.vertices[y.firstVertex + i])) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < x.indexCount; ++i) {
+        if (a.indices[x.firstIndex + i] != b.indices[y.firstIndex + i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+SDL_Rect SdlPainter::Changed() const {
+    // What the two frames draw alike at the start and at the end draws the same pixels outside
+    // the bounds of everything in between, old and new.
+    const std::vector<Draw>& was = before_.draws;
+    const std::vector<Draw>& is = now_.draws;
+    std::size_t head = 0;
+    while (head < was.size() && head < is.size() && SameDraw(before_, was[head], now_, is[head])) {
+        ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < was.size() - head && tail < is.size() - head &&
+           SameDraw(before_, was[was.size() - 1 - tail], now_, is[is.size() - 1 - tail])) {
+        ++tail;
+    }
+    SDL_Rect area{};
+    for (std::size_t i = head; i < was.size() - tail; ++i) {
+        area = Unite(area, was[i].bounds);
+    }
+    for (std::size_t i = head; i < is.size() - tail; ++i) {
+        area = Unite(area, is[i].bounds);
+    }
+    // A scaled copy cut by the clip samples its texture otherwise: it is drawn whole.
+    for (bool grew = true; grew && area.w > 0;) {
+        grew = false;
+        for (const Draw& draw : is) {
+            const bool scaled = draw.kind == Draw::Kind::copy &&
+                                (draw.target.w != static_cast<float>(draw.source.w) ||
+                                 draw.target.h != static_cast<float>(draw.source.h));
+            const SDL_Rect both = Unite(area, draw.bounds);
+            if (scaled && SDL_HasIntersection(&area, &draw.bounds) &&
+                !SDL_RectEquals(&both, &area)) {
+                area = both;
+                grew = true;
+            }
+        }
+    }
+    return area;
+}
+
+void SdlPainter::Replay(const SDL_Rect* area) {
+    const Rect canvas = letterbox_.CanvasInPixels();
+    const int left = static_cast<int>(std::floor(canvas.min.x));
+    const int top = static_cast<int>(std::floor(canvas.min.y));
+    const SDL_Rect inCanvas{left, top, static_cast<int>(std::ceil(canvas.max().x)) - left,
+                            static_cast<int>(std::ceil(canvas.max().y)) - top};
+    SDL_Rect clip = inCanvas;
+    const SDL_Color b = now_.backdrop;
+    SDL_RenderSetClipRect(&renderer_, nullptr);
+    SDL_SetRenderDrawColor(&renderer_, b.r, b.g, b.b, 255);
+    if (area == nullptr) {
+        SDL_RenderClear(&renderer_);
+    } else {
+        // A clear ignores the clip: the area is filled instead.
+        if (!SDL_IntersectRect(area, &inCanvas, &clip)) {
+            return;
+        }
+        SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(&renderer_, &clip);
+    }
+    SDL_RenderSetClipRect(&renderer_, &clip);
+    SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
+    for (const Draw& draw : now_.draws) {
+        if (area != nullptr && !SDL_HasIntersection(&draw.bounds, &clip)) {
+            continue;
+        }
+        if (draw.kind == Draw::Kind::geometry) {
+            UseTexture(draw.texture);
+            const auto base = static_cast<int>(vertices_.size());
+            vertices_.insert(vertices_.end(),
+                             now_.vertices.begin() + static_cast<std::ptrdiff_t>(draw.firstVertex),
+                             now_.vertices.begin() +
+                                 static_cast<std::ptrdiff_t>(draw.firstVertex + draw.vertexCount));
+            for (std::size_t i = 0; i < draw.indexCount; ++i) {
+                indices_.push_back(base + now_.indices[draw.firstIndex + i]);
+            }
+            continue;
+        }
+        Flush();
+        const SDL_Color c = draw.colour;
+        if (draw.kind == Draw::Kind::fill) {
+            SDL_SetRenderDrawBlendMode(&renderer_,
+                                       c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(&renderer_, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(&renderer_, &draw.target);
+            SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
+        } else {
+            SDL_SetTextureColorMod(draw.texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(draw.texture, c.a);
+            SDL_RenderCopyF(&renderer_, draw.texture, &draw.source, &draw.target);
+        }
+    }
+    Flush();
+    batchTexture_ = nullptr;
+}
+
+void SdlPainter::KeepGeometry(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
+                              std::span<const int> indices) {
+    if (vertices.empty() || indices.empty()) {
+        return;
+    }
+    drawnSinceBegin_ = true;
+    Draw draw;
+    draw.kind = Draw::Kind::geometry;
+    draw.texture = texture;
+    draw.pixels = texture == nullptr ? 0 : atlasGeneration_;
+    draw.firstVertex = now_.vertices.size();
+    draw.vertexCount = vertices.size();
+    draw.firstIndex = now_.indices.size();
+    draw.indexCount = indices.size();
+    float x0 = vertices[0].position.x;
+    float y0 = vertices[0].position.y;
+    float x1 = x0;
+    float y1 = y0;
+    for (const SDL_Vertex& v : vertices) {
+        x0 = std::min(x0, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        x1 = std::max(x1, v.position.x);
+        y1 = std::max(y1, v.position.y);
+    }
+    draw.bounds = Around(x0, y0, x1, y1);
+    now_.vertices.insert(now_.vertices.end(), vertices.begin(), vertices.end());
+    now_.indices.insert(now_.indices.end(), indices.begin(), indices.end());
+    now_.draws.push_back(draw);
+}
+
+void SdlPainter::KeepFill(SDL_FRect target, SDL_Color colour) {
+    drawnSinceBegin_ = true;
+    Draw draw;
+    draw.kind = Draw::Kind::fill;
+    draw.colour = colour;
+    draw.target = target;
+    draw.bounds = Around(target.x, target.y, target.x + target.w, target.y + target.h);
+    now_.draws.push_back(draw);
+}
+
+void SdlPainter::KeepCopy(SDL_Texture* texture, std::uint64_t pixels, const SDL_Rect* source,
+                          SDL_FRect target, SDL_Color tint) {
+    drawnSinceBegin_ = true;
+    Draw draw;
+    draw.kind = Draw::Kind::copy;
+    draw.texture = texture;
+    draw.pixels = pixels;
+    draw.colour = tint;
+    draw.target = target;
+    if (source != nullptr) {
+        draw.source = *source;
+    } else {
+        SDL_QueryTexture(texture, nullptr, nullptr, &draw.source.w, &draw.source.h);
+    }
+    draw.bounds = Around(target.x, target.y, target.x + target.w, target.y + target.h);
+    now_.draws.push_back(draw);
 }
 
 void SdlPainter::UseTexture(SDL_Texture* texture) {
@@ -148,20 +376,18 @@ void SdlPainter::UseTexture(SDL_Texture* texture) {
 }
 
 void SdlPainter::PaintTriangles(const Mesh& mesh) {
-    drawnSinceBegin_ = true;
     // With the atlas, triangles sample its white patch and join the batch of quads; SDL's
     // software renderer takes one colour for a textured triangle, so there they go alone.
     const bool atlas = textures_ && !software_ && Atlas();
-    UseTexture(atlas ? atlas_.get() : nullptr);
     const SDL_FPoint white{0.5f * kWhite / kAtlasWidth, 0.5f * kWhite / kAtlasHeight};
-    const auto base = static_cast<int>(vertices_.size());
+    std::vector<SDL_Vertex> vertices;
+    vertices.reserve(mesh.vertices.size());
     for (const MeshVertex& v : mesh.vertices) {
         const Vec2 p = letterbox_.ToPixels(v.position);
-        vertices_.push_back({{p.x, p.y}, ToSdl(v.colour), atlas ? white : SDL_FPoint{}});
+        vertices.push_back({{p.x, p.y}, ToSdl(v.colour), atlas ? white : SDL_FPoint{}});
     }
-    for (const std::uint32_t index : mesh.indices) {
-        indices_.push_back(base + static_cast<int>(index));
-    }
+    const std::vector<int> indices(mesh.indices.begin(), mesh.indices.end());
+    KeepGeometry(atlas ? atlas_.get() : nullptr, vertices, indices);
 }
 
 void SdlPainter::Flush() {
@@ -203,8 +429,8 @@ const SdlPainter::CachedText* SdlPainter::Rasterise(std::string_view text, int p
     }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-    auto [entry, added] =
-        texts_.emplace(std::move(key), CachedText{std::move(texture), width, height, frame_});
+    auto [entry, added] = texts_.emplace(
+        std::move(key), CachedText{std::move(texture), width, height, frame_, nextTextSerial_++});
     return &entry->second;
 }
 
@@ -215,8 +441,6 @@ void SdlPainter::PaintText(std::string_view text, Rect box, float fontSize, Colo
     if (pixels < 1 || pixels > kLargestText || tint.a == 0) {
         return;
     }
-    Flush();
-    drawnSinceBegin_ = true;
     // Lines are stacked at the font's own height and centred as a block.
     std::vector<const CachedText*> lines;
     float widest = 0.0f;
@@ -250,9 +474,7 @@ void SdlPainter::PaintText(std::string_view text, Rect box, float fontSize, Colo
         // Whole pixels keep the glyphs as sharp as they were rasterised.
         const SDL_FRect target{fit == 1.0f ? std::round(x) : x, fit == 1.0f ? std::round(y) : y, w,
                                h};
-        SDL_SetTextureColorMod(line->texture.get(), tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(line->texture.get(), tint.a);
-        SDL_RenderCopyF(&renderer_, line->texture.get(), nullptr, &target);
+        KeepCopy(line->texture.get(), line->serial, nullptr, target, tint);
         y += h;
     }
 }
@@ -295,22 +517,10 @@ bool SdlPainter::Atlas() {
     }
     SDL_SetTextureBlendMode(atlas_.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(atlas_.get(), SDL_ScaleModeNearest);
+    ++atlasGeneration_;
     const std::vector<Uint32> white(kWhite * kWhite, 0xffffffffu);
     const SDL_Rect patch{0, 0, kWhite, kWhite};
     SDL_UpdateTexture(atlas_.get(), &patch, white.data(), kWhite * 4);
-    slots_.clear();
-    shelf_ = {kWhite + kGap, 0};
-    shelfHeight_ = kWhite;
-    return true;
-}
-
-bool SdlPainter::ClearAtlas() {
-    if (clearedFrame_ == frame_) {
-        return false;
-    }
-    // What is queued samples the places about to be drawn over.
-    Flush();
-    clearedFrame_ = frame_;
     slots_.clear();
     shelf_ = {kWhite + kGap, 0};
     shelfHeight_ = kWhite;
@@ -338,9 +548,9 @@ const SDL_Rect* SdlPainter::Shape(const std::string& key, int width, int height,
         shelfHeight_ = 0;
     }
     if (shelf_.y + height > kAtlasHeight) {
-        if (!ClearAtlas()) {
-            return nullptr;
-        }
+        // This frame's draws sample the atlas: it starts over at the next frame.
+        clearAtlas_ = true;
+        return nullptr;
     }
     ++madeThisFrame_;
     const std::unique_ptr<SDL_Surface, SurfaceFreer> surface(
@@ -362,10 +572,6 @@ const SDL_Rect* SdlPainter::Shape(const std::string& key, int width, int height,
         SDL_RenderFlush(soft.get());
     }
     const SDL_Rect place{shelf_.x, shelf_.y, width, height};
-    // What is queued may sample the atlas: it goes first (SDL sees to it for its own queue).
-    if (batchTexture_ == atlas_.get()) {
-        Flush();
-    }
     if (SDL_UpdateTexture(atlas_.get(), &place, surface->pixels, surface->pitch) != 0) {
         return nullptr;
     }
@@ -378,42 +584,31 @@ void SdlPainter::Quad(SDL_FRect target, SDL_FRect source, Colour tint) {
     if (target.w <= 0.0f || target.h <= 0.0f) {
         return;
     }
-    drawnSinceBegin_ = true;
     const SDL_Color c = ToSdl(tint);
     if (software_) {
         // SDL's software renderer fills and copies rectangles far faster than it draws them as
         // textured triangles.
-        Flush();
         if (source.x == kWhitePatch.x && source.y == kWhitePatch.y) {
-            SDL_SetRenderDrawBlendMode(&renderer_,
-                                       c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(&renderer_, c.r, c.g, c.b, c.a);
-            SDL_RenderFillRectF(&renderer_, &target);
-            SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
+            KeepFill(target, c);
         } else {
             const SDL_Rect from{static_cast<int>(source.x), static_cast<int>(source.y),
                                 static_cast<int>(source.w), static_cast<int>(source.h)};
-            SDL_SetTextureColorMod(atlas_.get(), c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(atlas_.get(), c.a);
-            SDL_RenderCopyF(&renderer_, atlas_.get(), &from, &target);
+            KeepCopy(atlas_.get(), atlasGeneration_, &from, target, c);
         }
         return;
     }
-    UseTexture(atlas_.get());
     const float u0 = source.x / kAtlasWidth;
     const float v0 = source.y / kAtlasHeight;
     const float u1 = (source.x + source.w) / kAtlasWidth;
     const float v1 = (source.y + source.h) / kAtlasHeight;
-    const auto base = static_cast<int>(vertices_.size());
     const float x1 = target.x + target.w;
     const float y1 = target.y + target.h;
-    vertices_.push_back({{target.x, target.y}, c, {u0, v0}});
-    vertices_.push_back({{x1, target.y}, c, {u1, v0}});
-    vertices_.push_back({{x1, y1}, c, {u1, v1}});
-    vertices_.push_back({{target.x, y1}, c, {u0, v1}});
-    for (const int i : {0, 1, 2, 0, 2, 3}) {
-        indices_.push_back(base + i);
-    }
+    const SDL_Vertex corners[] = {{{target.x, target.y}, c, {u0, v0}},
+                                  {{x1, target.y}, c, {u1, v0}},
+                                  {{x1, y1}, c, {u1, v1}},
+                                  {{target.x, y1}, c, {u0, v1}}};
+    constexpr int kQuad[] = {0, 1, 2, 0, 2, 3};
+    KeepGeometry(atlas_.get(), corners, kQuad);
 }
 
 void SdlPainter::FillPlain(Rect pixels, Colour colour) {

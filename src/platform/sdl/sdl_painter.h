@@ -5,7 +5,9 @@
 // rectangles and the straight parts of rounded ones are quads of a white patch, and the backdrop
 // is the clear. What the atlas does not hold (arcs, lines, a shape that does not fit) goes as
 // triangles through SDL_RenderGeometry. Text is rasterised by SDL2_ttf at the window's pixel size
-// and kept as textures while it is in use.
+// and kept as textures while it is in use. A frame's draws are kept and compared with the
+// frame before's: an unchanged frame is not drawn, and on an output that keeps its pixels (the
+// software renderer's surface) only the pixels where they differ are drawn again.
 #pragma once
 
 #include <SDL.h>
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,11 +37,14 @@ public:
                                               std::string& error, bool textures = true);
     ~SdlPainter() override;
 
-    // Starts a frame on an output of this many pixels: clears it to `backdrop` and keeps what
-    // follows inside the canvas.
+    // Starts a frame on an output of this many pixels, with `backdrop` behind the canvas; what
+    // follows is kept inside the canvas.
     void Begin(int widthPixels, int heightPixels, Colour backdrop);
-    // Sends what is pending and lets go of text not drawn for a while.
-    void End();
+    // Draws what differs from the frame before (all of it when that is most of the window) and
+    // lets go of text not drawn for a while. Whether the output changed and wants presenting.
+    bool End();
+    // The next frame is drawn whole and presented: the window's pixels were lost or are unknown.
+    void Invalidate() { whole_ = true; }
     // Textures are gone after a render device reset.
     void ForgetTextures();
     // Draws the named picture in `box` (current units) from the atlas, drawn there by `pictures`
@@ -51,6 +57,8 @@ public:
     const Letterbox& letterbox() const { return letterbox_; }
     std::size_t cachedTexts() const { return texts_.size(); }
     std::size_t cachedShapes() const { return slots_.size(); }
+    // The pixels the last End drew again (empty when the frame was unchanged).
+    SDL_Rect lastRedrawn() const { return redrawn_; }
 
     // The atlas: 2 MiB of pixels, made at the first shape.
     static constexpr int kAtlasWidth = 1024;
@@ -81,11 +89,51 @@ private:
         int width = 0;
         int height = 0;
         std::uint64_t lastUsed = 0;
+        std::uint64_t serial = 0;  // names the texture's pixels in a kept draw
+    };
+    // One SDL draw of a frame, in window pixels.
+    struct Draw {
+        enum class Kind : std::uint8_t { geometry, fill, copy };
+        Kind kind = Kind::geometry;
+        SDL_Texture* texture = nullptr;
+        std::uint64_t pixels = 0;  // what the texture holds: an atlas generation or a text serial
+        SDL_Color colour{};
+        SDL_FRect target{};
+        SDL_Rect source{};  // of a copy
+        std::size_t firstVertex = 0;
+        std::size_t vertexCount = 0;
+        std::size_t firstIndex = 0;
+        std::size_t indexCount = 0;
+        SDL_Rect bounds{};  // the pixels it may touch
+    };
+    struct Frame {
+        std::vector<Draw> draws;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;  // of each draw's own vertices
+        int width = 0;
+        int height = 0;
+        SDL_Color backdrop{};
+        void Clear() {
+            draws.clear();
+            vertices.clear();
+            indices.clear();
+        }
     };
 
     using Drawing = std::function<void(Painter&)>;
 
     SdlPainter(SDL_Renderer& renderer, FontPtr regular, FontPtr bold, bool textures);
+    // Keeps a draw of triangles (indices into `vertices`), a fill or a copy for End.
+    void KeepGeometry(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
+                      std::span<const int> indices);
+    void KeepFill(SDL_FRect target, SDL_Color colour);
+    void KeepCopy(SDL_Texture* texture, std::uint64_t pixels, const SDL_Rect* source,
+                  SDL_FRect target, SDL_Color tint);
+    bool SameDraw(const Frame& a, const Draw& x, const Frame& b, const Draw& y) const;
+    // The pixels where this frame differs from the one before; empty when none.
+    SDL_Rect Changed() const;
+    // Draws the frame's draws that touch `area` (the whole output when null), inside it.
+    void Replay(const SDL_Rect* area);
     void Flush();
     const CachedText* Rasterise(std::string_view text, int pixels, bool bold);
     void Evict();
@@ -94,9 +142,6 @@ private:
     // The atlas's place of the shape under `key`, drawn by `draw` on a clear `width` x `height`
     // pixels when missing; null when it cannot be had now.
     const SDL_Rect* Shape(const std::string& key, int width, int height, const Drawing& draw);
-    // Frees the whole atlas for new shapes (not twice in a frame); false when it was full
-    // already this frame.
-    bool ClearAtlas();
     // Queues a quad of the atlas: `source` in atlas pixels onto `target` in window pixels.
     void Quad(SDL_FRect target, SDL_FRect source, Colour tint);
     // A rectangle in window pixels, filled; the backdrop before anything else is the clear.
@@ -123,9 +168,15 @@ private:
     std::unordered_set<std::string> wantedNow_;
     SDL_Point shelf_{};  // where the next shape goes on the current shelf
     int shelfHeight_ = 0;
-    std::uint64_t clearedFrame_ = 0;
     int madeThisFrame_ = 0;
     SDL_Texture* batchTexture_ = nullptr;
+    std::uint64_t atlasGeneration_ = 1;
+    std::uint64_t nextTextSerial_ = 1;
+    bool clearAtlas_ = false;  // the atlas was full: cleared at the next Begin
+    Frame now_;
+    Frame before_;
+    bool whole_ = true;
+    SDL_Rect redrawn_{};
 };
 
 }  // namespace snapsum

@@ -156,5 +156,85 @@ TEST_F(SdlPainterTest, EveryScreenLooksAsTheMeshPainterDrawsIt) {
     }
 }
 
+// A painter that draws again only what changed, on a surface that keeps its pixels, against
+// one that draws every frame whole: the same pixels after every frame of a played game.
+TEST_F(SdlPainterTest, APartialRedrawLooksAsAWholeOne) {
+    struct Output {
+        SurfacePtr surface;
+        std::unique_ptr<SDL_Renderer, RendererCloser> renderer;
+        std::unique_ptr<SdlPainter> painter;
+        PictureLibrary pictures;
+    };
+    const auto open = [this] {
+        Output out;
+        out.surface.reset(
+            SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+        out.renderer.reset(SDL_CreateSoftwareRenderer(out.surface.get()));
+        std::string error;
+        out.painter = SdlPainter::Create(*out.renderer, *fonts, error);
+        EXPECT_TRUE(out.painter) << error;
+        out.pictures = out.painter->FromAtlas(GamePictures());
+        return out;
+    };
+    Output partial = open();
+    Output whole = open();
+    ASSERT_TRUE(partial.painter && whole.painter);
+    HeadlessRunner& runner = session->runner();
+    int frame = 0;
+    int partials = 0;
+    int unchanged = 0;
+    const auto draw = [&](Output& out, bool all) {
+        if (all) {
+            out.painter->Invalidate();
+        }
+        const Node& root = session->scene().root();
+        out.painter->Begin(kWidth, kHeight, BackdropColour(root, Colour::Bytes(238, 241, 246)));
+        DrawScene(root, *out.painter, out.pictures);
+        const bool changed = out.painter->End();
+        SDL_RenderFlush(out.renderer.get());
+        return changed;
+    };
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            runner.Frame();
+            ++frame;
+            const bool changed = draw(partial, false);
+            draw(whole, true);
+            const SDL_Rect r = partial.painter->lastRedrawn();
+            unchanged += changed ? 0 : 1;
+            partials += changed && r.w * r.h < kWidth * kHeight ? 1 : 0;
+            for (int y = 0; y < kHeight; ++y) {
+                const auto* a =
+                    static_cast<const Uint8*>(partial.surface->pixels) + y * partial.surface->pitch;
+                const auto* b =
+                    static_cast<const Uint8*>(whole.surface->pixels) + y * whole.surface->pitch;
+                ASSERT_TRUE(std::equal(a, a + kWidth * 4, b))
+                    << "frame " << frame << ", row " << y << " differs (redrawn " << r.x << ","
+                    << r.y << " " << r.w << "x" << r.h << ")";
+            }
+        }
+    };
+    frames(120);
+    runner.Tap(std::string(paths::kModeButton));
+    frames(60);
+    runner.Tap(std::string(paths::kStartButton));
+    frames(60);
+    runner.Tap(paths::LevelButton(0));
+    frames(90);
+    for (int i = 0; i < 3; ++i) {
+        const std::string& right = QuestionAndAnswerScript::Instance()->nowAnswer();
+        ASSERT_EQ(right.size(), 1u);
+        runner.Tap(paths::Answer(right[0] - '0'));
+        frames(60);
+    }
+    const std::string& right = QuestionAndAnswerScript::Instance()->nowAnswer();
+    ASSERT_EQ(right.size(), 1u);
+    runner.Tap(paths::Answer((right[0] - '0' + 1) % 4));
+    frames(150);
+    // Both ways were taken: otherwise this compared whole redraws only.
+    EXPECT_GT(partials, 0);
+    EXPECT_GT(unchanged, 0);
+}
+
 }  // namespace
 }  // namespace snapsum
