@@ -1,6 +1,7 @@
 #include "scene/input_mapper.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace snapsum {
 
@@ -163,6 +164,16 @@ void InputMapper::FrameRan(int fixedSteps) {
 
 bool InputMapper::HasPendingWork() const {
     return !tracked_.empty() || !events_.empty() || swipe_.has_value();
+}
+
+void RunFrameWithInput(InputMapper& input, Scene& scene, double dt) {
+    FrameInput frame = input.TakeFrame();
+    scene.SetTouches(std::move(frame.touches));
+    for (PointerEvent& event : frame.events) {
+        scene.QueuePointer(std::move(event));
+    }
+    scene.Frame(dt);
+    input.FrameRan(scene.fixedStepsLastFrame());
 }
 
 }  // namespace snapsum

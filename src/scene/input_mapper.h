@@ -98,4 +98,8 @@ private:
     std::optional<KeySwipe> swipe_;
 };
 
+// One frame of `scene` with what `input` has for it (the touches, then the pointer events in
+// order), after which the mapper is told how many fixed-rate steps the frame ran.
+void RunFrameWithInput(InputMapper& input, Scene& scene, double dt);
+
 }  // namespace snapsum

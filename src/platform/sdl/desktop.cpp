@@ -382,13 +382,7 @@ bool Desktop::Busy(FrameDue due) const {
 }
 
 void Desktop::RunFrame(double dt) {
-    FrameInput input = input_.TakeFrame();
-    scene_.SetTouches(std::move(input.touches));
-    for (PointerEvent& event : input.events) {
-        scene_.QueuePointer(std::move(event));
-    }
-    scene_.Frame(dt);
-    input_.FrameRan(scene_.fixedStepsLastFrame());
+    RunFrameWithInput(input_, scene_, dt);
     ++frames_;
     if (hooks_.afterFrame) {
         hooks_.afterFrame();

@@ -187,13 +187,7 @@ void PageLoop::AnimationFrame(double ms) {
 }
 
 void PageLoop::RunFrame(double dt) {
-    FrameInput input = input_.TakeFrame();
-    scene_.SetTouches(std::move(input.touches));
-    for (PointerEvent& event : input.events) {
-        scene_.QueuePointer(std::move(event));
-    }
-    scene_.Frame(dt);
-    input_.FrameRan(scene_.fixedStepsLastFrame());
+    RunFrameWithInput(input_, scene_, dt);
     ++frames_;
 }
 
