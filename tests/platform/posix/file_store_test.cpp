@@ -637,7 +637,12 @@ TEST_F(FileStoreTest, AFileWithKeysThisGameNeverWritesIsReadAndKeptThroughAWrite
     EXPECT_EQ(store.GetInt("Best Score", 0), 4);
     EXPECT_EQ(store.Contents().size(), 3u);
     store.SetInt("Mode", 0);
-    EXPECT_EQ(OnDisk(), (Values{{"", 3}, {std::string("Mo\x01" "de"), 1}, {"Best Score", 4}, {"Mode", 0}}));
+    EXPECT_EQ(OnDisk(), (Values{{"", 3},
+                                {std::string("Mo\x01"
+                                             "de"),
+                                 1},
+                                {"Best Score", 4},
+                                {"Mode", 0}}));
     EXPECT_EQ(diagnostics.lines, std::vector<std::string>{});
     EXPECT_TRUE(KeptAside().empty());
 }
