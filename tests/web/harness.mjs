@@ -130,6 +130,12 @@ function browserPid(before) {
   return started[0];
 }
 
+// Chromium's own temporary files go into a folder of this process, removed when it exits, so a
+// browser killed on purpose leaves nothing behind.
+const browserTmp = mkdtempSync(join(tmpdir(), 'snapsum-web-tmp-'));
+process.on('exit', () => rmSync(browserTmp, {recursive: true, force: true}));
+const browserEnv = {...process.env, TMPDIR: browserTmp};
+
 // A chromium of its own, with a profile folder of its own (kept for a relaunch when given).
 export async function launch(profile = null) {
   const before = childPids();
@@ -138,6 +144,7 @@ export async function launch(profile = null) {
     executablePath: chromiumPath(),
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-extensions'],
+    env: browserEnv,
     ...phone,
   });
   const pid = browserPid(new Set(before));
@@ -156,6 +163,7 @@ export function launchFresh() {
     executablePath: chromiumPath(),
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-extensions'],
+    env: browserEnv,
   });
 }
 
