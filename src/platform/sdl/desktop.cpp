@@ -11,6 +11,7 @@
 
 #include "platform/sdl/font_locator.h"
 #include "platform/sdl/quiet_stream.h"
+#include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_painter.h"
 #include "scene/input_mapper.h"
 #include "scene/letterbox.h"
@@ -26,13 +27,6 @@ constexpr float kKeySwipe = 300.0f;
 constexpr double kFallbackRefresh = 60.0;
 // The longest frame of a catch-up: 8 fixed-rate steps, so none is dropped.
 constexpr double kCatchUpSeconds = 0.16;
-
-struct WindowCloser {
-    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-};
-struct RendererCloser {
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-};
 
 // SDL's video and SDL2_ttf, for the life of the window.
 class SdlVideo {
@@ -160,8 +154,8 @@ private:
     const DesktopOptions& options_;
     Scene& scene_;
     const DesktopHooks& hooks_;
-    std::unique_ptr<SDL_Window, WindowCloser> window_;
-    std::unique_ptr<SDL_Renderer, RendererCloser> renderer_;
+    WindowPtr window_;
+    RendererPtr renderer_;
     std::unique_ptr<SdlPainter> painter_;
     PictureLibrary pictures_;
     InputMapper input_;

@@ -88,13 +88,6 @@ private:
     SDL_Renderer& renderer_;
 };
 
-struct SurfaceFreer {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-struct RendererCloser {
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-};
-
 }  // namespace
 
 std::unique_ptr<SdlPainter> SdlPainter::Create(SDL_Renderer& renderer, const FontFiles& fonts,
@@ -553,7 +546,7 @@ const SDL_Rect* SdlPainter::Shape(const std::string& key, int width, int height,
         return nullptr;
     }
     ++madeThisFrame_;
-    const std::unique_ptr<SDL_Surface, SurfaceFreer> surface(
+    const SurfacePtr surface(
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!surface) {
         return nullptr;
@@ -561,8 +554,7 @@ const SDL_Rect* SdlPainter::Shape(const std::string& key, int width, int height,
     // White and clear, so that a shape drawn white over it keeps only its coverage as alpha.
     SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 0));
     {
-        const std::unique_ptr<SDL_Renderer, RendererCloser> soft(
-            SDL_CreateSoftwareRenderer(surface.get()));
+        const RendererPtr soft(SDL_CreateSoftwareRenderer(surface.get()));
         if (!soft) {
             return nullptr;
         }
@@ -655,15 +647,20 @@ void SdlPainter::PaintRoundedRect(Rect rect, float radius, Colour colour) {
         MeshPainter::PaintRoundedRect(rect, radius, colour);
         return;
     }
-    const float cx = static_cast<float>(disc->x) + mid;
-    const float cy = static_cast<float>(disc->y) + mid;
-    Quad({x0, y0, r, r}, {cx - r, cy - r, r, r}, colour);
-    Quad({x1 - r, y0, r, r}, {cx, cy - r, r, r}, colour);
-    Quad({x1 - r, y1 - r, r, r}, {cx, cy, r, r}, colour);
-    Quad({x0, y1 - r, r, r}, {cx - r, cy, r, r}, colour);
+    CornerQuads(x0, y0, x1, y1, r, *disc, mid, colour);
     Quad({x0 + r, y0, x1 - x0 - 2 * r, r}, kWhitePatch, colour);
     Quad({x0, y0 + r, x1 - x0, y1 - y0 - 2 * r}, kWhitePatch, colour);
     Quad({x0 + r, y1 - r, x1 - x0 - 2 * r, r}, kWhitePatch, colour);
+}
+
+void SdlPainter::CornerQuads(float x0, float y0, float x1, float y1, float r, const SDL_Rect& shape,
+                             float mid, Colour tint) {
+    const float cx = static_cast<float>(shape.x) + mid;
+    const float cy = static_cast<float>(shape.y) + mid;
+    Quad({x0, y0, r, r}, {cx - r, cy - r, r, r}, tint);
+    Quad({x1 - r, y0, r, r}, {cx, cy - r, r, r}, tint);
+    Quad({x1 - r, y1 - r, r, r}, {cx, cy, r, r}, tint);
+    Quad({x0, y1 - r, r, r}, {cx - r, cy, r, r}, tint);
 }
 
 void SdlPainter::PaintRoundedRectOutline(Rect rect, float radius, float thickness, Colour colour) {
@@ -693,12 +690,7 @@ void SdlPainter::PaintRoundedRectOutline(Rect rect, float radius, float thicknes
         return;
     }
     const float r = outer;
-    const float cx = static_cast<float>(ring->x) + mid;
-    const float cy = static_cast<float>(ring->y) + mid;
-    Quad({x0, y0, r, r}, {cx - r, cy - r, r, r}, colour);
-    Quad({x1 - r, y0, r, r}, {cx, cy - r, r, r}, colour);
-    Quad({x1 - r, y1 - r, r, r}, {cx, cy, r, r}, colour);
-    Quad({x0, y1 - r, r, r}, {cx - r, cy, r, r}, colour);
+    CornerQuads(x0, y0, x1, y1, r, *ring, mid, colour);
     Quad({x0 + r, y0, x1 - x0 - 2 * r, t}, kWhitePatch, colour);
     Quad({x0 + r, y1 - t, x1 - x0 - 2 * r, t}, kWhitePatch, colour);
     Quad({x0, y0 + r, t, y1 - y0 - 2 * r}, kWhitePatch, colour);

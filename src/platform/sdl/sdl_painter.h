@@ -25,6 +25,7 @@
 #include "draw/mesh_painter.h"
 #include "draw/scene_drawer.h"
 #include "platform/sdl/font_locator.h"
+#include "platform/sdl/sdl_handles.h"
 #include "scene/letterbox.h"
 
 namespace snapsum {
@@ -76,14 +77,6 @@ protected:
                   Colour colour, LineCap cap) override;
 
 private:
-    struct FontCloser {
-        void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
-    };
-    struct TextureDestroyer {
-        void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-    };
-    using FontPtr = std::unique_ptr<TTF_Font, FontCloser>;
-    using TexturePtr = std::unique_ptr<SDL_Texture, TextureDestroyer>;
     struct CachedText {
         TexturePtr texture;
         int width = 0;
@@ -144,6 +137,10 @@ private:
     const SDL_Rect* Shape(const std::string& key, int width, int height, const Drawing& draw);
     // Queues a quad of the atlas: `source` in atlas pixels onto `target` in window pixels.
     void Quad(SDL_FRect target, SDL_FRect source, Colour tint);
+    // The four corners of the box (x0, y0)-(x1, y1), each a quarter of `shape`, a disc or ring of
+    // radius r centred `mid` pixels into it.
+    void CornerQuads(float x0, float y0, float x1, float y1, float r, const SDL_Rect& shape,
+                     float mid, Colour tint);
     // A rectangle in window pixels, filled; the backdrop before anything else is the clear.
     void FillPlain(Rect pixels, Colour colour);
     // Sends what is queued if it has another texture than `texture`.

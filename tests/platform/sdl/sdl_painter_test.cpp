@@ -16,6 +16,7 @@
 #include "app/node_paths.h"
 #include "app/pictures.h"
 #include "platform/sdl/font_locator.h"
+#include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_painter.h"
 #include "play/question_and_answer_script.h"
 
@@ -24,14 +25,6 @@ namespace {
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
-
-struct SurfaceFreer {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-struct RendererCloser {
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFreer>;
 
 class SdlPainterTest : public ::testing::Test {
 protected:
@@ -50,8 +43,7 @@ protected:
     SurfacePtr Draw(bool atlas) {
         SurfacePtr surface(
             SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
-        const std::unique_ptr<SDL_Renderer, RendererCloser> renderer(
-            SDL_CreateSoftwareRenderer(surface.get()));
+        const RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
         std::string error;
         const auto painter = SdlPainter::Create(*renderer, *fonts, error, atlas);
         EXPECT_TRUE(painter) << error;
@@ -161,7 +153,7 @@ TEST_F(SdlPainterTest, EveryScreenLooksAsTheMeshPainterDrawsIt) {
 TEST_F(SdlPainterTest, APartialRedrawLooksAsAWholeOne) {
     struct Output {
         SurfacePtr surface;
-        std::unique_ptr<SDL_Renderer, RendererCloser> renderer;
+        RendererPtr renderer;
         std::unique_ptr<SdlPainter> painter;
         PictureLibrary pictures;
     };
