@@ -65,6 +65,13 @@ std::string Quarters(float pixels) {
     return std::to_string(std::lround(pixels * 4.0f));
 }
 
+// A shape's key: its kind, then its size in quarter pixels.
+std::string ShapeKey(char kind, float pixels) {
+    std::string key(1, kind);
+    key += Quarters(pixels);
+    return key;
+}
+
 // Draws shapes as triangles on a surface, one unit a pixel: how the shapes' textures are made.
 class SurfacePainter final : public MeshPainter {
 public:
@@ -640,7 +647,7 @@ void SdlPainter::PaintRoundedRect(Rect rect, float radius, Colour colour) {
     // The corners are the quarters of a disc of the corner's radius; the rest, three plain quads.
     const int side = 2 * static_cast<int>(r + kPad);
     const float mid = static_cast<float>(side) * 0.5f;
-    const SDL_Rect* disc = Shape("c" + Quarters(r), side, side, [&](Painter& p) {
+    const SDL_Rect* disc = Shape(ShapeKey('c', r), side, side, [&](Painter& p) {
         p.FillCircle({mid, mid}, r, kOpaqueWhite);
     });
     if (disc == nullptr) {
@@ -681,7 +688,7 @@ void SdlPainter::PaintRoundedRectOutline(Rect rect, float radius, float thicknes
     const float mid = static_cast<float>(side) * 0.5f;
     if (textures_ && outer >= t && 2.0f * outer <= std::min(x1 - x0, y1 - y0)) {
         const float centreRadius = outer - t * 0.5f;
-        ring = Shape("o" + Quarters(centreRadius) + "t" + Quarters(t), side, side, [&](Painter& p) {
+        ring = Shape(ShapeKey('o', centreRadius) + "t" + Quarters(t), side, side, [&](Painter& p) {
             p.StrokeCircle({mid, mid}, centreRadius, t, kOpaqueWhite);
         });
     }
@@ -701,7 +708,7 @@ void SdlPainter::PaintCircle(Vec2 centre, float radius, Colour colour) {
     const float r = radius * letterbox_.scale;
     const int side = 2 * static_cast<int>(std::ceil(r + kPad));
     const float mid = static_cast<float>(side) * 0.5f;
-    const SDL_Rect* disc = Shape("c" + Quarters(r), side, side, [&](Painter& p) {
+    const SDL_Rect* disc = Shape(ShapeKey('c', r), side, side, [&](Painter& p) {
         p.FillCircle({mid, mid}, r, kOpaqueWhite);
     });
     if (disc == nullptr) {
@@ -723,7 +730,7 @@ void SdlPainter::PaintArc(Vec2 centre, float radius, float fromAngle, float toAn
     const int side = 2 * static_cast<int>(std::ceil(r + t * 0.5f + kPad));
     const float mid = static_cast<float>(side) * 0.5f;
     if (toAngle - fromAngle >= kTurn - 1e-4f) {
-        ring = Shape("o" + Quarters(r) + "t" + Quarters(t), side, side, [&](Painter& p) {
+        ring = Shape(ShapeKey('o', r) + "t" + Quarters(t), side, side, [&](Painter& p) {
             p.StrokeCircle({mid, mid}, r, t, kOpaqueWhite);
         });
     }
@@ -743,10 +750,11 @@ bool SdlPainter::DrawPicture(const PictureLibrary& pictures, std::string_view na
     const Rect canvas = transform().Apply(box);
     const Rect pixels{letterbox_.ToPixels(canvas.min), canvas.size * letterbox_.scale};
     const SDL_Color c = ToSdl(colour);
-    const std::string key = "p" + std::string(name) + "/" + Quarters(pixels.size.x) + "x" +
-                            Quarters(pixels.size.y) + "/" + std::to_string(c.r) + "," +
-                            std::to_string(c.g) + "," + std::to_string(c.b) + "," +
-                            std::to_string(c.a);
+    std::string key = ShapeKey('p', pixels.size.x);
+    key.append("x").append(Quarters(pixels.size.y)).append("/").append(name);
+    for (const int channel : {c.r, c.g, c.b, c.a}) {
+        key.append(",").append(std::to_string(channel));
+    }
     const int w = static_cast<int>(std::ceil(pixels.size.x + 2.0f * kPad));
     const int h = static_cast<int>(std::ceil(pixels.size.y + 2.0f * kPad));
     const Vec2 half{static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f};
