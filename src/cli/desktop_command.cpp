@@ -217,9 +217,9 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err) {
     DesktopHooks hooks;
     hooks.pictures = GamePictures();
     hooks.keys = KeyPaths;
-    hooks.busy = [&audio, &scene, &options] {
-        return audio.DeviceOpen() || (options.demo && scene.Covered());
-    };
+    hooks.busy = [&scene, &options] { return options.demo && scene.Covered(); };
+    hooks.timedIn = [&audio] { return audio.QuietIn(); };
+    hooks.timed = [&audio] { audio.CloseWhenQuiet(); };
     hooks.backQuits = [&scene] { return AtHome(scene); };
     hooks.firstShown = [&audio] { audio.Probe(); };
     hooks.keyboardInUse = [&scene] { ShowKeyHints(scene); };

@@ -323,8 +323,18 @@ void Scene::RunAnimations(double dt) {
     std::vector<Fired> fired;
     for (Node* node : ActiveSubtree(*root_)) {
         if (Animator* animator = node->animator(); animator != nullptr && animator->running()) {
-            MarkChanged();
-            if (const Animator::EndEvent* event = animator->Advance(dt)) {
+            // A step that leaves the look as it was (the held share of a way out) changes
+            // nothing to draw.
+            const float scale = animator->Scale();
+            const float alpha = animator->Alpha();
+            const Vec2 offset = animator->Offset();
+            const Animator::EndEvent* event = animator->Advance(dt);
+            if (event != nullptr || !animator->running() || animator->Scale() != scale ||
+                animator->Alpha() != alpha || animator->Offset().x != offset.x ||
+                animator->Offset().y != offset.y) {
+                MarkChanged();
+            }
+            if (event != nullptr) {
                 fired.push_back({event->target, event->method});
             }
         }

@@ -111,6 +111,26 @@ TEST_F(AnimatorTest, APanelSetOnWhileHiddenRestsShownAndItsNextExitEndsWithItsEv
     EXPECT_THAT(Take(), ElementsAre("p.Out", "p.out@30", "p.Out", "p.out@60"));
 }
 
+// A frame changes what is drawn only where the look moved: the held share of a way out (a
+// button showing how it was answered) is drawn once, not once a frame.
+TEST_F(AnimatorTest, TheHeldShareOfAWayOutChangesNothingToDraw) {
+    animator.holdShare = 0.5f;
+    animator.SetBool(Animator::kOn, false);
+    Frames(1);
+    const std::uint64_t held = scene.revision();
+    Frames(13);  // the first 0.25 s of 0.5 s
+    EXPECT_EQ(scene.revision(), held);
+    EXPECT_FLOAT_EQ(animator.Alpha(), 1.0f);
+    Frames(2);
+    EXPECT_GT(scene.revision(), held) << "the fade after the hold is drawn";
+    EXPECT_LT(animator.Alpha(), 1.0f);
+    Frames(20);
+    const std::uint64_t ended = scene.revision();
+    EXPECT_FALSE(animator.running());
+    Frames(5);
+    EXPECT_EQ(scene.revision(), ended);
+}
+
 TEST_F(AnimatorTest, KeepsOtherParametersByNameApartFromOn) {
     animator.SetBool("Night", true);
     animator.SetBool("Fast", true);

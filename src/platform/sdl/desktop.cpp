@@ -145,6 +145,8 @@ private:
     bool WaitUntil(Uint64 deadline, bool wake);
     // Asleep until an event that may change what a frame does; false when the window closed.
     bool Sleep();
+    // When the hooks' timed work is next due, if ever.
+    std::optional<Uint64> TimedDeadline() const;
     // Runs `seconds` of scene time in frames of at most kCatchUpSeconds, the last one an
     // ordinary frame: after a sleep until something timed came due.
     void CatchUp(double seconds);
@@ -441,6 +443,19 @@ bool Desktop::Sleep() {
     return wakes;
 }
 
+std::optional<Uint64> Desktop::TimedDeadline() const {
+    if (!hooks_.timedIn || !hooks_.timed) {
+        return std::nullopt;
+    }
+    const double seconds = hooks_.timedIn();
+    if (!std::isfinite(seconds)) {
+        return std::nullopt;
+    }
+    const double ticks =
+        std::clamp(seconds, 0.0, 3600.0) * static_cast<double>(SDL_GetPerformanceFrequency());
+    return SDL_GetPerformanceCounter() + static_cast<Uint64>(ticks);
+}
+
 void Desktop::CatchUp(double seconds) {
     double left = seconds;
     while (left > frameSeconds_ + kClockSlack && running_ && !scene_.Covered()) {
@@ -476,9 +491,15 @@ void Desktop::Run() {
             // Asleep until the due time or an event, then the clock catches up; what lies past
             // the due time (a late wake) is not stepped through.
             const double gap = std::max(due.time - scene_.clock(), 0.0);
-            const bool woken =
-                WaitUntil(lastFrame + static_cast<Uint64>(gap * ticksPerSecond), true);
+            const Uint64 dueAt = lastFrame + static_cast<Uint64>(gap * ticksPerSecond);
+            const std::optional<Uint64> timedAt = TimedDeadline();
+            const bool timedFirst = timedAt && *timedAt < dueAt;
+            const bool woken = WaitUntil(timedFirst ? *timedAt : dueAt, true);
             if (!running_ || !visible_) {
+                continue;
+            }
+            if (timedFirst && !woken) {
+                hooks_.timed();
                 continue;
             }
             const Uint64 now = SDL_GetPerformanceCounter();
@@ -488,7 +509,16 @@ void Desktop::Run() {
             slept = false;
             lastFrame = now;
         } else {
-            if (!Sleep() || !running_ || !visible_) {
+            if (const std::optional<Uint64> timedAt = TimedDeadline()) {
+                const bool woken = WaitUntil(*timedAt, true);
+                if (!running_ || !visible_) {
+                    continue;
+                }
+                if (!woken) {
+                    hooks_.timed();
+                    continue;
+                }
+            } else if (!Sleep() || !running_ || !visible_) {
                 continue;
             }
             lastFrame = SDL_GetPerformanceCounter();

@@ -24,9 +24,13 @@ struct DesktopOptions {
 struct DesktopHooks {
     PictureLibrary pictures;
     KeyTargets keys;
-    std::function<void()> afterFrame;     // after every frame ran, before it is drawn
-    std::function<void()> firstShown;     // once, after the first frame is presented
-    std::function<bool()> busy;           // more work that keeps frames running (a sound playing)
+    std::function<void()> afterFrame;  // after every frame ran, before it is drawn
+    std::function<void()> firstShown;  // once, after the first frame is presented
+    std::function<bool()> busy;        // more work that keeps frames running
+    // Timed work of the front end's own that needs no frame (closing the sound device): the
+    // window, when it would sleep longer, wakes after `timedIn()` seconds and calls `timed`.
+    std::function<double()> timedIn;
+    std::function<void()> timed;
     std::function<bool()> backQuits;      // whether "back" with nothing to press closes the window
     std::function<void()> keyboardInUse;  // once, at the first key that does something
 };

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -135,6 +136,16 @@ void SdlAudio::CloseWhenQuiet() {
         SDL_CloseAudioDevice(device_);
         device_ = 0;
     }
+}
+
+double SdlAudio::QuietIn() const {
+    if (device_ == 0) {
+        return std::numeric_limits<double>::infinity();
+    }
+    // An effect still playing past the grace period is asked about again shortly.
+    constexpr double kAgainSeconds = 0.1;
+    const std::uint64_t since = SDL_GetTicks64() - lastPlay_;
+    return since < kKeepOpenMs ? static_cast<double>(kKeepOpenMs - since) / 1000.0 : kAgainSeconds;
 }
 
 void SdlAudio::Fill(void* self, std::uint8_t* stream, int length) {

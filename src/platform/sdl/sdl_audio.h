@@ -35,11 +35,12 @@ public:
     bool HasDevice() const { return available_; }
     // True while an effect is still playing.
     bool Playing() const;
-    // True while the device is open: the frame loop keeps running until it can close it.
     bool DeviceOpen() const { return device_ != 0; }
     // Closes the device once every effect has played out and none has started for a moment;
-    // call it on the frame loop.
+    // call it on the frame loop, and again after QuietIn() seconds.
     void CloseWhenQuiet();
+    // Seconds until CloseWhenQuiet may close the device; infinity while it is closed.
+    double QuietIn() const;
 
 private:
     static void Fill(void* self, std::uint8_t* stream, int length);

@@ -2,25 +2,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <utility>
 
 namespace snapsum {
 
 namespace {
 
-// Rendered lines kept at most; the least recently drawn go first.
+// Rendered lines kept at most, and their pixels' bytes; the least recently drawn go first.
 constexpr std::size_t kTextCapacity = 256;
+constexpr std::size_t kTextBytes = 512 * 1024;
 constexpr int kLargestText = 1000;  // pixels
 // Shapes drawn into the atlas in one frame at most; a shape larger than a quarter of the atlas
 // always goes as triangles.
 constexpr int kShapesPerFrame = 16;
+// The changed draws of two frames are matched one by one up to this many pairs to compare, and
+// the pixels they touch drawn again in at most kMostAreas rectangles.
+constexpr std::size_t kMatchedDraws = 160 * 160;
+constexpr std::size_t kMostAreas = 6;
+// Two rectangles are drawn as one when that draws at most this many more pixels.
+constexpr long long kMergeWaste = 64 * 64;
 // Around a shape in the atlas, room for its soft edge; between shapes, a clear pixel.
 constexpr float kPad = 2.0f;
 constexpr int kGap = 1;
 // The white patch at the atlas's corner that plain quads and triangles sample.
 constexpr int kWhite = 2;
 constexpr float kTurn = 6.2831853f;
-constexpr Colour kOpaqueWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr SDL_FRect kWhitePatch{0.0f, 0.0f, kWhite, kWhite};
 
 Uint8 Byte(float channel) {
@@ -70,6 +79,31 @@ std::string ShapeKey(char kind, float pixels) {
     std::string key(1, kind);
     key += Quarters(pixels);
     return key;
+}
+
+// The radius of a ring's or disc's pixels from its centre: how much of a pixel a shape of
+// coverage `inside` (pixels inside the edge, negative outside) covers, the edge soft across one
+// pixel as the mesh painter draws it.
+float Coverage(float inside) {
+    return std::clamp(inside + 0.5f, 0.0f, 1.0f);
+}
+
+// Writes coverage as alpha into a white ARGB8888 surface, one pixel at a time from its distance
+// to the centre (mid, mid). Each pixel is sampled half a pixel past its centre across and down,
+// where SDL's software renderer samples triangles, so that a shape looks the same drawn either
+// way (the atlas's shapes were first drawn as triangles).
+template <typename Edge>
+void PaintRound(SDL_Surface& surface, float mid, Edge inside) {
+    for (int y = 0; y < surface.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) +
+                                              static_cast<std::ptrdiff_t>(y) * surface.pitch);
+        const float dy = static_cast<float>(y) + 1.0f - mid;
+        for (int x = 0; x < surface.w; ++x) {
+            const float dx = static_cast<float>(x) + 1.0f - mid;
+            const float alpha = inside(std::sqrt(dx * dx + dy * dy));
+            row[x] = static_cast<Uint32>(std::lround(alpha * 255.0f)) << 24 | 0x00ffffffu;
+        }
+    }
 }
 
 // Draws shapes as triangles on a surface, one unit a pixel: how the shapes' textures are made.
@@ -147,8 +181,13 @@ void SdlPainter::Begin(int widthPixels, int heightPixels, Colour backdrop) {
         clearAtlas_ = false;
         ++atlasGeneration_;
         slots_.clear();
-        shelf_ = {kWhite + kGap, 0};
-        shelfHeight_ = kWhite;
+        atlasShelves_.Start({kWhite + kGap, 0}, kWhite);
+    }
+    if (!movingPlaces_.empty()) {
+        // The moving shapes are made again each frame they are drawn.
+        ++movingGeneration_;
+        movingPlaces_.clear();
+        movingShelves_.Start({0, 0}, 0);
     }
     std::swap(before_, now_);
     now_.Clear();
@@ -165,19 +204,37 @@ bool SdlPainter::End() {
     const bool persistent = software_;
     const bool sameOutput = now_.width == before_.width && now_.height == before_.height &&
                             Same(now_.backdrop, before_.backdrop);
-    SDL_Rect area = whole_ || !sameOutput ? whole : Changed();
-    SDL_Rect shown{};
-    if (!SDL_IntersectRect(&area, &whole, &shown)) {
-        shown = {};
+    std::vector<SDL_Rect> areas;
+    if (whole_ || !sameOutput) {
+        areas.push_back(whole);
+    } else {
+        areas = Changed();
     }
+    long long pixels = 0;
+    SDL_Rect bounds{};
+    for (SDL_Rect& area : areas) {
+        SDL_Rect shown{};
+        if (!SDL_IntersectRect(&area, &whole, &shown)) {
+            shown = {};
+        }
+        area = shown;
+        pixels += static_cast<long long>(shown.w) * shown.h;
+        bounds = Unite(bounds, shown);
+    }
+    std::erase_if(areas, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
     // Most of the window changed: drawing it all costs no more than picking what to draw.
-    const bool all =
-        whole_ || !sameOutput || !persistent || 4LL * shown.w * shown.h >= 3LL * whole.w * whole.h;
-    redrawn_ = all ? whole : shown;
+    const bool all = whole_ || !sameOutput ||
+                     (!areas.empty() && (!persistent || 4 * pixels >= 3LL * whole.w * whole.h));
+    redrawn_ = all ? whole : bounds;
+    redrawnPixels_ = all ? static_cast<long long>(whole.w) * whole.h : pixels;
     whole_ = false;
-    const bool changed = redrawn_.w > 0 && redrawn_.h > 0;
-    if (changed) {
-        Replay(all ? nullptr : &redrawn_);
+    const bool changed = !areas.empty();
+    if (all) {
+        Replay(nullptr);
+    } else {
+        for (const SDL_Rect& area : areas) {
+            Replay(&area);
+        }
     }
     Evict();
     wantedBefore_.swap(wantedNow_);
@@ -187,9 +244,14 @@ bool SdlPainter::End() {
 
 void SdlPainter::ForgetTextures() {
     texts_.clear();
+    textBytes_ = 0;
     atlas_.reset();
     slots_.clear();
     ++atlasGeneration_;
+    moving_.reset();
+    movingPlaces_.clear();
+    movingShelves_.Start({0, 0}, 0);
+    ++movingGeneration_;
     now_.Clear();
     before_.Clear();
     whole_ = true;
@@ -215,9 +277,10 @@ bool SdlPainter::SameDraw(const Frame& a, const Draw& x, const Frame& b, const D
     return true;
 }
 
-SDL_Rect SdlPainter::Changed() const {
-    // What the two frames draw alike at the start and at the end draws the same pixels outside
-    // the bounds of everything in between, old and new.
+std::vector<SDL_Rect> SdlPainter::Changed() const {
+    // A pixel looks as before when the draws that touch it are the same, in the same order, in
+    // both frames. So the draws both frames share in order (the longest common subsequence of
+    // the two lists) change nothing; the pixels that may change are those the others touch.
     const std::vector<Draw>& was = before_.draws;
     const std::vector<Draw>& is = now_.draws;
     std::size_t head = 0;
@@ -229,29 +292,105 @@ SDL_Rect SdlPainter::Changed() const {
            SameDraw(before_, was[was.size() - 1 - tail], now_, is[is.size() - 1 - tail])) {
         ++tail;
     }
-    SDL_Rect area{};
-    for (std::size_t i = head; i < was.size() - tail; ++i) {
-        area = Unite(area, was[i].bounds);
+    const std::size_t n = was.size() - head - tail;
+    const std::size_t m = is.size() - head - tail;
+    std::vector<SDL_Rect> areas;
+    if (n * m <= kMatchedDraws) {
+        // lengths[i][j]: the longest common subsequence of was[head + i..] and is[head + j..].
+        std::vector<std::uint16_t> lengths((n + 1) * (m + 1), 0);
+        const auto at = [&](std::size_t i, std::size_t j) -> std::uint16_t& {
+            return lengths[i * (m + 1) + j];
+        };
+        for (std::size_t i = n; i-- > 0;) {
+            for (std::size_t j = m; j-- > 0;) {
+                at(i, j) = SameDraw(before_, was[head + i], now_, is[head + j])
+                               ? static_cast<std::uint16_t>(at(i + 1, j + 1) + 1)
+                               : std::max(at(i + 1, j), at(i, j + 1));
+            }
+        }
+        std::size_t i = 0;
+        std::size_t j = 0;
+        while (i < n || j < m) {
+            if (i < n && j < m && SameDraw(before_, was[head + i], now_, is[head + j])) {
+                ++i;
+                ++j;
+            } else if (j == m || (i < n && at(i + 1, j) >= at(i, j + 1))) {
+                areas.push_back(was[head + i++].bounds);
+            } else {
+                areas.push_back(is[head + j++].bounds);
+            }
+        }
+    } else {
+        SDL_Rect all{};
+        for (std::size_t i = head; i < was.size() - tail; ++i) {
+            all = Unite(all, was[i].bounds);
+        }
+        for (std::size_t i = head; i < is.size() - tail; ++i) {
+            all = Unite(all, is[i].bounds);
+        }
+        areas.push_back(all);
     }
-    for (std::size_t i = head; i < is.size() - tail; ++i) {
-        area = Unite(area, is[i].bounds);
-    }
+    std::erase_if(areas, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
     // A scaled copy cut by the clip samples its texture otherwise: it is drawn whole.
-    for (bool grew = true; grew && area.w > 0;) {
-        grew = false;
-        for (const Draw& draw : is) {
-            const bool scaled = draw.kind == Draw::Kind::copy &&
-                                (draw.target.w != static_cast<float>(draw.source.w) ||
-                                 draw.target.h != static_cast<float>(draw.source.h));
-            const SDL_Rect both = Unite(area, draw.bounds);
-            if (scaled && SDL_HasIntersection(&area, &draw.bounds) &&
-                !SDL_RectEquals(&both, &area)) {
-                area = both;
-                grew = true;
+    for (SDL_Rect& area : areas) {
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const Draw& draw : is) {
+                const bool scaled = draw.kind == Draw::Kind::copy &&
+                                    (draw.target.w != static_cast<float>(draw.source.w) ||
+                                     draw.target.h != static_cast<float>(draw.source.h));
+                const SDL_Rect both = Unite(area, draw.bounds);
+                if (scaled && SDL_HasIntersection(&area, &draw.bounds) &&
+                    !SDL_RectEquals(&both, &area)) {
+                    area = both;
+                    grew = true;
+                }
             }
         }
     }
-    return area;
+    MergeAreas(areas);
+    return areas;
+}
+
+void SdlPainter::MergeAreas(std::vector<SDL_Rect>& areas) {
+    const auto size = [](const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; };
+    const auto waste = [&](const SDL_Rect& a, const SDL_Rect& b) {
+        return size(Unite(a, b)) - size(a) - size(b);
+    };
+    // Each area costs a pass over the frame's draws: two become one where that draws few more
+    // pixels than both, first in one sweep, then pair by pair until there are few enough.
+    std::vector<SDL_Rect> merged;
+    for (bool again = true; again;) {
+        again = false;
+        merged.clear();
+        for (const SDL_Rect& area : areas) {
+            auto into = std::find_if(merged.begin(), merged.end(), [&](const SDL_Rect& m) {
+                return waste(m, area) <= kMergeWaste;
+            });
+            if (into != merged.end()) {
+                *into = Unite(*into, area);
+                again = true;
+            } else {
+                merged.push_back(area);
+            }
+        }
+        areas.swap(merged);
+        again = again && areas.size() > 1;
+    }
+    while (areas.size() > kMostAreas) {
+        std::size_t a = 0;
+        std::size_t b = 1;
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            for (std::size_t k = i + 1; k < areas.size(); ++k) {
+                if (waste(areas[i], areas[k]) < waste(areas[a], areas[b])) {
+                    a = i;
+                    b = k;
+                }
+            }
+        }
+        areas[a] = Unite(areas[a], areas[b]);
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(b));
+    }
 }
 
 void SdlPainter::Replay(const SDL_Rect* area) {
@@ -264,19 +403,34 @@ void SdlPainter::Replay(const SDL_Rect* area) {
     const SDL_Color b = now_.backdrop;
     SDL_RenderSetClipRect(&renderer_, nullptr);
     SDL_SetRenderDrawColor(&renderer_, b.r, b.g, b.b, 255);
+    if (area != nullptr && !SDL_IntersectRect(area, &inCanvas, &clip)) {
+        return;
+    }
+    // What an opaque fill over the whole of the clip covers is not drawn: often a card under all
+    // that changed, or a background painted over the clear.
+    const auto whole = [](float v) { return std::floor(v) == v; };
+    std::size_t first = 0;
+    for (std::size_t i = now_.draws.size(); i-- > 0;) {
+        const Draw& d = now_.draws[i];
+        const SDL_FRect& t = d.target;
+        if (d.kind == Draw::Kind::fill && d.colour.a == 255 && whole(t.x) && whole(t.y) &&
+            whole(t.w) && whole(t.h) && t.x <= static_cast<float>(clip.x) &&
+            t.y <= static_cast<float>(clip.y) && t.x + t.w >= static_cast<float>(clip.x + clip.w) &&
+            t.y + t.h >= static_cast<float>(clip.y + clip.h)) {
+            first = i;
+            break;
+        }
+    }
     if (area == nullptr) {
         SDL_RenderClear(&renderer_);
-    } else {
+    } else if (first == 0) {
         // A clear ignores the clip: the area is filled instead.
-        if (!SDL_IntersectRect(area, &inCanvas, &clip)) {
-            return;
-        }
         SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_NONE);
         SDL_RenderFillRect(&renderer_, &clip);
     }
     SDL_RenderSetClipRect(&renderer_, &clip);
     SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
-    for (const Draw& draw : now_.draws) {
+    for (const Draw& draw : std::span(now_.draws).subspan(first)) {
         if (area != nullptr && !SDL_HasIntersection(&draw.bounds, &clip)) {
             continue;
         }
@@ -400,23 +554,30 @@ void SdlPainter::Flush() {
     indices_.clear();
 }
 
-const SdlPainter::CachedText* SdlPainter::Rasterise(std::string_view text, int pixels, bool bold) {
+const SdlPainter::CachedText* SdlPainter::Rasterise(std::string_view text, int pixels, bool bold,
+                                                    SDL_Color colour, bool now) {
     std::string key(text);
     key += '\n';
     key += std::to_string(pixels);
     key += bold ? 'b' : 'r';
+    for (const Uint8 channel : {colour.r, colour.g, colour.b}) {
+        key += ',';
+        key += std::to_string(channel);
+    }
     if (auto found = texts_.find(key); found != texts_.end()) {
         found->second.lastUsed = frame_;
         return &found->second;
+    }
+    wantedTextsNow_.insert(key);
+    if (!now && !wantedTextsBefore_.contains(key)) {
+        return nullptr;
     }
     TTF_Font* font = bold ? bold_.get() : regular_.get();
     if (TTF_SetFontSize(font, pixels) != 0) {
         return nullptr;
     }
-    // White, so that one texture serves every colour through the colour modulation.
     const std::string line(text);
-    SDL_Surface* surface =
-        TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), colour);
     if (surface == nullptr) {
         return nullptr;
     }
@@ -429,6 +590,7 @@ const SdlPainter::CachedText* SdlPainter::Rasterise(std::string_view text, int p
     }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    textBytes_ += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     auto [entry, added] = texts_.emplace(
         std::move(key), CachedText{std::move(texture), width, height, frame_, nextTextSerial_++});
     return &entry->second;
@@ -436,35 +598,63 @@ const SdlPainter::CachedText* SdlPainter::Rasterise(std::string_view text, int p
 
 void SdlPainter::PaintText(std::string_view text, Rect box, float fontSize, Colour colour,
                            TextAlign align, bool bold) {
-    const int pixels = static_cast<int>(std::lround(fontSize * letterbox_.scale));
-    const SDL_Color tint = ToSdl(colour);
+    const float exact = fontSize * letterbox_.scale;
+    const int pixels = static_cast<int>(std::lround(exact));
+    SDL_Color tint = ToSdl(colour);
     if (pixels < 1 || pixels > kLargestText || tint.a == 0) {
         return;
     }
+    // An opaque text is rasterised in its colour, which SDL copies far faster than a white one
+    // tinted; a fading one is white and tinted.
+    const bool opaque = tint.a == 255;
+    const SDL_Color ink = opaque ? tint : SDL_Color{255, 255, 255, 255};
+    if (opaque) {
+        tint = {255, 255, 255, 255};
+    }
+    // A text being scaled by an animation is drawn from its rasterisation at the size it rests
+    // at, scaled; it is rasterised at the size it is drawn once that size holds for two frames.
+    const float scale = transform().scale;
+    const int rest =
+        scale > 0.0f ? static_cast<int>(std::lround(fontSize / scale * letterbox_.scale)) : pixels;
+    const auto line = [&](std::string_view part, float& factor) -> const CachedText* {
+        if (part.empty()) {
+            part = " ";
+        }
+        factor = 1.0f;
+        if (const CachedText* found = Rasterise(part, pixels, bold, ink, rest == pixels)) {
+            return found;
+        }
+        factor = exact / static_cast<float>(rest);
+        return rest <= kLargestText ? Rasterise(part, rest, bold, ink, true) : nullptr;
+    };
     // Lines are stacked at the font's own height and centred as a block.
-    std::vector<const CachedText*> lines;
+    struct Line {
+        const CachedText* text;
+        float factor;
+    };
+    std::vector<Line> lines;
     float widest = 0.0f;
     float tall = 0.0f;
     for (std::size_t from = 0; from <= text.size();) {
         const std::size_t to = std::min(text.find('\n', from), text.size());
-        const std::string_view line = text.substr(from, to - from);
-        const CachedText* rendered =
-            Rasterise(line.empty() ? std::string_view(" ") : line, pixels, bold);
+        float factor = 1.0f;
+        const CachedText* rendered = line(text.substr(from, to - from), factor);
         if (rendered == nullptr) {
             return;
         }
-        lines.push_back(rendered);
-        widest = std::max(widest, static_cast<float>(rendered->width));
-        tall += static_cast<float>(rendered->height);
+        lines.push_back({rendered, factor});
+        widest = std::max(widest, static_cast<float>(rendered->width) * factor);
+        tall += static_cast<float>(rendered->height) * factor;
         from = to + 1;
     }
     const Vec2 at = letterbox_.ToPixels(box.min);
     const Vec2 size = box.size * letterbox_.scale;
     const float fit = size.x > 0.0f && widest > size.x ? size.x / widest : 1.0f;
     float y = at.y + (size.y - tall * fit) * 0.5f;
-    for (const CachedText* line : lines) {
-        const float w = static_cast<float>(line->width) * fit;
-        const float h = static_cast<float>(line->height) * fit;
+    for (const Line& l : lines) {
+        const float k = l.factor * fit;
+        const float w = static_cast<float>(l.text->width) * k;
+        const float h = static_cast<float>(l.text->height) * k;
         float x = at.x + (size.x - w) * 0.5f;
         if (align == TextAlign::left) {
             x = at.x;
@@ -472,17 +662,20 @@ void SdlPainter::PaintText(std::string_view text, Rect box, float fontSize, Colo
             x = at.x + size.x - w;
         }
         // Whole pixels keep the glyphs as sharp as they were rasterised.
-        const SDL_FRect target{fit == 1.0f ? std::round(x) : x, fit == 1.0f ? std::round(y) : y, w,
-                               h};
-        KeepCopy(line->texture.get(), line->serial, nullptr, target, tint);
+        const SDL_FRect target{k == 1.0f ? std::round(x) : x, k == 1.0f ? std::round(y) : y, w, h};
+        KeepCopy(l.text->texture.get(), l.text->serial, nullptr, target, tint);
         y += h;
     }
 }
 
 void SdlPainter::Evict() {
-    if (texts_.size() <= kTextCapacity) {
+    wantedTextsBefore_.swap(wantedTextsNow_);
+    wantedTextsNow_.clear();
+    if (textBytes_ <= kTextBytes && texts_.size() <= kTextCapacity) {
         return;
     }
+    // The least recently drawn go first, down to three quarters of the budget; none drawn in
+    // this frame.
     std::vector<std::pair<std::uint64_t, const std::string*>> byAge;
     byAge.reserve(texts_.size());
     for (const auto& [key, entry] : texts_) {
@@ -490,15 +683,21 @@ void SdlPainter::Evict() {
     }
     std::sort(byAge.begin(), byAge.end());
     std::vector<std::string> gone;
+    std::size_t bytes = textBytes_;
+    std::size_t count = texts_.size();
     for (const auto& [used, key] : byAge) {
-        if (texts_.size() - gone.size() <= kTextCapacity * 3 / 4 || used == frame_) {
+        if ((bytes <= kTextBytes * 3 / 4 && count <= kTextCapacity * 3 / 4) || used == frame_) {
             break;
         }
+        const CachedText& entry = texts_.at(*key);
+        bytes -= static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height) * 4;
+        --count;
         gone.push_back(*key);
     }
     for (const std::string& key : gone) {
         texts_.erase(key);
     }
+    textBytes_ = bytes;
 }
 
 }  // namespace snapsum
@@ -522,13 +721,11 @@ bool SdlPainter::Atlas() {
     const SDL_Rect patch{0, 0, kWhite, kWhite};
     SDL_UpdateTexture(atlas_.get(), &patch, white.data(), kWhite * 4);
     slots_.clear();
-    shelf_ = {kWhite + kGap, 0};
-    shelfHeight_ = kWhite;
+    atlasShelves_.Start({kWhite + kGap, 0}, kWhite);
     return true;
 }
 
-const SDL_Rect* SdlPainter::Shape(const std::string& key, int width, int height,
-                                  const Drawing& draw) {
+const SDL_Rect* SdlPainter::Shape(const std::string& key, int width, int height, const Ink& ink) {
     if (auto found = slots_.find(key); found != slots_.end()) {
         return &found->second;
     }
@@ -542,44 +739,126 @@ const SDL_Rect* SdlPainter::Shape(const std::string& key, int width, int height,
     if (!wantedBefore_.contains(key) || madeThisFrame_ >= kShapesPerFrame || !Atlas()) {
         return nullptr;
     }
-    // Shelves, filled left to right and top to bottom; when the atlas is full it starts over.
-    if (shelf_.x + width > kAtlasWidth) {
-        shelf_ = {0, shelf_.y + shelfHeight_ + kGap};
-        shelfHeight_ = 0;
-    }
-    if (shelf_.y + height > kAtlasHeight) {
+    // When the atlas is full it starts over.
+    const std::optional<SDL_Rect> place = atlasShelves_.Place(width, height);
+    if (!place) {
         // This frame's draws sample the atlas: it starts over at the next frame.
         clearAtlas_ = true;
         return nullptr;
     }
     ++madeThisFrame_;
-    const SurfacePtr surface(
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!surface) {
+    if (!Make(*atlas_, *place, ink)) {
         return nullptr;
+    }
+    return &slots_.emplace(key, *place).first->second;
+}
+
+const SDL_Rect* SdlPainter::MovingShape(int side, const Ink& ink) {
+    if (!moving_ && !movingFailed_) {
+        moving_.reset(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STATIC, kMovingWidth, kMovingHeight));
+        movingFailed_ = !moving_;
+        if (moving_) {
+            SDL_SetTextureBlendMode(moving_.get(), SDL_BLENDMODE_BLEND);
+        }
+    }
+    if (!moving_ || side > kMovingHeight) {
+        return nullptr;
+    }
+    const std::optional<SDL_Rect> place = movingShelves_.Place(side, side);
+    if (!place || !Make(*moving_, *place, ink)) {
+        return nullptr;
+    }
+    return &movingPlaces_.emplace_back(*place);
+}
+
+bool SdlPainter::Make(SDL_Texture& texture, const SDL_Rect& place, const Ink& ink) {
+    const SurfacePtr surface(
+        SDL_CreateRGBSurfaceWithFormat(0, place.w, place.h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface) {
+        return false;
     }
     // White and clear, so that a shape drawn white over it keeps only its coverage as alpha.
     SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 0));
-    {
-        const RendererPtr soft(SDL_CreateSoftwareRenderer(surface.get()));
+    return ink(*surface) &&
+           SDL_UpdateTexture(&texture, &place, surface->pixels, surface->pitch) == 0;
+}
+
+std::optional<SDL_Rect> SdlPainter::Shelves::Place(int w, int h) {
+    if (next.x + w > width) {
+        next = {0, next.y + shelfHeight + kGap};
+        shelfHeight = 0;
+    }
+    if (w > width || next.y + h > height) {
+        return std::nullopt;
+    }
+    const SDL_Rect place{next.x, next.y, w, h};
+    next.x += w + kGap;
+    shelfHeight = std::max(shelfHeight, h);
+    return place;
+}
+
+void SdlPainter::Shelves::Start(SDL_Point at, int firstHeight) {
+    next = at;
+    shelfHeight = firstHeight;
+}
+
+float SdlPainter::RoundSide(float radius, float thickness) {
+    return 2.0f * std::ceil(radius + thickness * 0.5f + kPad);
+}
+
+SdlPainter::Round SdlPainter::RoundShape(const std::string& key, float side, const Ink& ink) {
+    const int pixels = static_cast<int>(side);
+    if (const SDL_Rect* place = Shape(key, pixels, pixels, ink)) {
+        return {place, false};
+    }
+    // A disc or ring being resized is new on every frame. The software renderer draws one as
+    // triangles far slower than it works out its pixels and copies them, so there it goes into
+    // the atlas of the frame's moving shapes.
+    if (!software_ || !textures_) {
+        return {};
+    }
+    return {MovingShape(pixels, ink), true};
+}
+
+SdlPainter::Round SdlPainter::DiscShape(float r) {
+    const float side = RoundSide(r, 0.0f);
+    return RoundShape(ShapeKey('c', r), side, [r, mid = side * 0.5f](SDL_Surface& surface) {
+        PaintRound(surface, mid, [r](float d) { return Coverage(r - d); });
+        return true;
+    });
+}
+
+SdlPainter::Round SdlPainter::RingShape(float r, float t) {
+    const float side = RoundSide(r, t);
+    return RoundShape(ShapeKey('o', r) + "t" + Quarters(t), side,
+                      [r, t, mid = side * 0.5f](SDL_Surface& surface) {
+                          // A ring thinner than a pixel is drawn a pixel wide and fainter, as a
+                          // stroke is.
+                          const float width = std::max(t, 1.0f);
+                          const float faint = std::min(t, 1.0f);
+                          PaintRound(surface, mid, [r, width, faint](float d) {
+                              return faint * Coverage(width * 0.5f - std::abs(d - r));
+                          });
+                          return true;
+                      });
+}
+
+SdlPainter::Ink SdlPainter::Painted(Drawing draw) {
+    return [draw = std::move(draw)](SDL_Surface& surface) {
+        const RendererPtr soft(SDL_CreateSoftwareRenderer(&surface));
         if (!soft) {
-            return nullptr;
+            return false;
         }
         SDL_SetRenderDrawBlendMode(soft.get(), SDL_BLENDMODE_BLEND);
         SurfacePainter painter(*soft);
         draw(painter);
         SDL_RenderFlush(soft.get());
-    }
-    const SDL_Rect place{shelf_.x, shelf_.y, width, height};
-    if (SDL_UpdateTexture(atlas_.get(), &place, surface->pixels, surface->pitch) != 0) {
-        return nullptr;
-    }
-    shelf_.x += width + kGap;
-    shelfHeight_ = std::max(shelfHeight_, height);
-    return &slots_.emplace(key, place).first->second;
+        return true;
+    };
 }
 
-void SdlPainter::Quad(SDL_FRect target, SDL_FRect source, Colour tint) {
+void SdlPainter::Quad(SDL_FRect target, SDL_FRect source, Colour tint, bool moving) {
     if (target.w <= 0.0f || target.h <= 0.0f) {
         return;
     }
@@ -587,11 +866,13 @@ void SdlPainter::Quad(SDL_FRect target, SDL_FRect source, Colour tint) {
     if (software_) {
         // SDL's software renderer fills and copies rectangles far faster than it draws them as
         // textured triangles.
-        if (source.x == kWhitePatch.x && source.y == kWhitePatch.y) {
+        const SDL_Rect from{static_cast<int>(source.x), static_cast<int>(source.y),
+                            static_cast<int>(source.w), static_cast<int>(source.h)};
+        if (moving) {
+            KeepCopy(moving_.get(), movingGeneration_, &from, target, c);
+        } else if (source.x == kWhitePatch.x && source.y == kWhitePatch.y) {
             KeepFill(target, c);
         } else {
-            const SDL_Rect from{static_cast<int>(source.x), static_cast<int>(source.y),
-                                static_cast<int>(source.w), static_cast<int>(source.h)};
             KeepCopy(atlas_.get(), atlasGeneration_, &from, target, c);
         }
         return;
@@ -645,29 +926,67 @@ void SdlPainter::PaintRoundedRect(Rect rect, float radius, Colour colour) {
         return;
     }
     // The corners are the quarters of a disc of the corner's radius; the rest, three plain quads.
-    const int side = 2 * static_cast<int>(r + kPad);
-    const float mid = static_cast<float>(side) * 0.5f;
-    const SDL_Rect* disc = Shape(ShapeKey('c', r), side, side, [&](Painter& p) {
-        p.FillCircle({mid, mid}, r, kOpaqueWhite);
-    });
-    if (disc == nullptr) {
-        MeshPainter::PaintRoundedRect(rect, radius, colour);
-        return;
+    const Round disc = DiscShape(r);
+    if (disc.place != nullptr) {
+        CornerQuads(x0, y0, x1, y1, r, disc, RoundSide(r, 0.0f) * 0.5f, colour);
+    } else {
+        CornerFans(x0, y0, x1, y1, r, colour);
     }
-    CornerQuads(x0, y0, x1, y1, r, *disc, mid, colour);
     Quad({x0 + r, y0, x1 - x0 - 2 * r, r}, kWhitePatch, colour);
     Quad({x0, y0 + r, x1 - x0, y1 - y0 - 2 * r}, kWhitePatch, colour);
     Quad({x0 + r, y1 - r, x1 - x0 - 2 * r, r}, kWhitePatch, colour);
 }
 
-void SdlPainter::CornerQuads(float x0, float y0, float x1, float y1, float r, const SDL_Rect& shape,
+void SdlPainter::CornerQuads(float x0, float y0, float x1, float y1, float r, const Round& shape,
                              float mid, Colour tint) {
-    const float cx = static_cast<float>(shape.x) + mid;
-    const float cy = static_cast<float>(shape.y) + mid;
-    Quad({x0, y0, r, r}, {cx - r, cy - r, r, r}, tint);
-    Quad({x1 - r, y0, r, r}, {cx, cy - r, r, r}, tint);
-    Quad({x1 - r, y1 - r, r, r}, {cx, cy, r, r}, tint);
-    Quad({x0, y1 - r, r, r}, {cx - r, cy, r, r}, tint);
+    const float cx = static_cast<float>(shape.place->x) + mid;
+    const float cy = static_cast<float>(shape.place->y) + mid;
+    Quad({x0, y0, r, r}, {cx - r, cy - r, r, r}, tint, shape.moving);
+    Quad({x1 - r, y0, r, r}, {cx, cy - r, r, r}, tint, shape.moving);
+    Quad({x1 - r, y1 - r, r, r}, {cx, cy, r, r}, tint, shape.moving);
+    Quad({x0, y1 - r, r, r}, {cx - r, cy, r, r}, tint, shape.moving);
+}
+
+void SdlPainter::CornerFans(float x0, float y0, float x1, float y1, float r, Colour tint) {
+    // Quarter discs fanned from their centres, soft only along the arc: their straight sides meet
+    // the plain quads on whole pixels. The mesh painter's fan of the whole shape from its middle
+    // is far slower in SDL's software renderer, which blends each triangle's whole bounding box.
+    const float step = 2.0f * std::acos(std::max(0.0f, 1.0f - 0.25f / r));
+    const int segments =
+        static_cast<int>(std::clamp(std::ceil(0.25f * kTurn / std::max(step, 0.01f)), 2.0f, 64.0f));
+    const bool atlas = !software_;
+    const SDL_FPoint white =
+        atlas ? SDL_FPoint{0.5f * kWhite / kAtlasWidth, 0.5f * kWhite / kAtlasHeight}
+              : SDL_FPoint{};
+    const SDL_Color solid = ToSdl(tint);
+    const SDL_Color clear{solid.r, solid.g, solid.b, 0};
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    vertices.reserve(static_cast<std::size_t>(4 * (2 * segments + 3)));
+    indices.reserve(static_cast<std::size_t>(4 * 9 * segments));
+    const SDL_FPoint centres[4] = {
+        {x1 - r, y0 + r}, {x1 - r, y1 - r}, {x0 + r, y1 - r}, {x0 + r, y0 + r}};
+    for (int corner = 0; corner < 4; ++corner) {
+        const SDL_FPoint c = centres[corner];
+        const int centre = static_cast<int>(vertices.size());
+        vertices.push_back({c, solid, white});
+        const float start = -0.25f * kTurn + 0.25f * kTurn * static_cast<float>(corner);
+        for (int i = 0; i <= segments; ++i) {
+            const float a =
+                start + 0.25f * kTurn * static_cast<float>(i) / static_cast<float>(segments);
+            const float dx = std::cos(a);
+            const float dy = std::sin(a);
+            vertices.push_back({{c.x + dx * (r - 0.5f), c.y + dy * (r - 0.5f)}, solid, white});
+            vertices.push_back({{c.x + dx * (r + 0.5f), c.y + dy * (r + 0.5f)}, clear, white});
+            if (i > 0) {
+                const int inner = centre + 2 * i - 1;
+                const int outer = inner + 1;
+                indices.insert(indices.end(), {centre, inner - 2, inner, inner - 2, outer - 2,
+                                               outer, inner - 2, outer, inner});
+            }
+        }
+    }
+    KeepGeometry(atlas ? atlas_.get() : nullptr, vertices, indices);
 }
 
 void SdlPainter::PaintRoundedRectOutline(Rect rect, float radius, float thickness, Colour colour) {
@@ -683,21 +1002,16 @@ void SdlPainter::PaintRoundedRectOutline(Rect rect, float radius, float thicknes
     const float x1 = std::round(hi.x + half);
     const float y1 = std::round(hi.y + half);
     const float outer = std::round(radius * scale + half);
-    const SDL_Rect* ring = nullptr;
-    const int side = 2 * static_cast<int>(outer + kPad);
-    const float mid = static_cast<float>(side) * 0.5f;
+    Round ring;
     if (textures_ && outer >= t && 2.0f * outer <= std::min(x1 - x0, y1 - y0)) {
-        const float centreRadius = outer - t * 0.5f;
-        ring = Shape(ShapeKey('o', centreRadius) + "t" + Quarters(t), side, side, [&](Painter& p) {
-            p.StrokeCircle({mid, mid}, centreRadius, t, kOpaqueWhite);
-        });
+        ring = RingShape(outer - t * 0.5f, t);
     }
-    if (ring == nullptr) {
+    if (ring.place == nullptr) {
         Painter::PaintRoundedRectOutline(rect, radius, thickness, colour);
         return;
     }
     const float r = outer;
-    CornerQuads(x0, y0, x1, y1, r, *ring, mid, colour);
+    CornerQuads(x0, y0, x1, y1, r, ring, RoundSide(outer - t * 0.5f, t) * 0.5f, colour);
     Quad({x0 + r, y0, x1 - x0 - 2 * r, t}, kWhitePatch, colour);
     Quad({x0 + r, y1 - t, x1 - x0 - 2 * r, t}, kWhitePatch, colour);
     Quad({x0, y0 + r, t, y1 - y0 - 2 * r}, kWhitePatch, colour);
@@ -706,19 +1020,17 @@ void SdlPainter::PaintRoundedRectOutline(Rect rect, float radius, float thicknes
 
 void SdlPainter::PaintCircle(Vec2 centre, float radius, Colour colour) {
     const float r = radius * letterbox_.scale;
-    const int side = 2 * static_cast<int>(std::ceil(r + kPad));
-    const float mid = static_cast<float>(side) * 0.5f;
-    const SDL_Rect* disc = Shape(ShapeKey('c', r), side, side, [&](Painter& p) {
-        p.FillCircle({mid, mid}, r, kOpaqueWhite);
-    });
-    if (disc == nullptr) {
+    const Round disc = DiscShape(r);
+    const float side = RoundSide(r, 0.0f);
+    const float mid = side * 0.5f;
+    if (disc.place == nullptr) {
         MeshPainter::PaintCircle(centre, radius, colour);
         return;
     }
     const Vec2 at = letterbox_.ToPixels(centre);
-    const auto s = static_cast<float>(side);
-    Quad({std::round(at.x - mid), std::round(at.y - mid), s, s},
-         {static_cast<float>(disc->x), static_cast<float>(disc->y), s, s}, colour);
+    Quad({std::round(at.x - mid), std::round(at.y - mid), side, side},
+         {static_cast<float>(disc.place->x), static_cast<float>(disc.place->y), side, side}, colour,
+         disc.moving);
 }
 
 void SdlPainter::PaintArc(Vec2 centre, float radius, float fromAngle, float toAngle,
@@ -726,22 +1038,20 @@ void SdlPainter::PaintArc(Vec2 centre, float radius, float fromAngle, float toAn
     // Only a whole ring looks the same at every moment; a part of one is a countdown.
     const float r = radius * letterbox_.scale;
     const float t = thickness * letterbox_.scale;
-    const SDL_Rect* ring = nullptr;
-    const int side = 2 * static_cast<int>(std::ceil(r + t * 0.5f + kPad));
-    const float mid = static_cast<float>(side) * 0.5f;
+    Round ring;
     if (toAngle - fromAngle >= kTurn - 1e-4f) {
-        ring = Shape(ShapeKey('o', r) + "t" + Quarters(t), side, side, [&](Painter& p) {
-            p.StrokeCircle({mid, mid}, r, t, kOpaqueWhite);
-        });
+        ring = RingShape(r, t);
     }
-    if (ring == nullptr) {
+    if (ring.place == nullptr) {
         MeshPainter::PaintArc(centre, radius, fromAngle, toAngle, thickness, colour, cap);
         return;
     }
+    const float side = RoundSide(r, t);
+    const float mid = side * 0.5f;
     const Vec2 at = letterbox_.ToPixels(centre);
-    const auto s = static_cast<float>(side);
-    Quad({std::round(at.x - mid), std::round(at.y - mid), s, s},
-         {static_cast<float>(ring->x), static_cast<float>(ring->y), s, s}, colour);
+    Quad({std::round(at.x - mid), std::round(at.y - mid), side, side},
+         {static_cast<float>(ring.place->x), static_cast<float>(ring.place->y), side, side}, colour,
+         ring.moving);
 }
 
 bool SdlPainter::DrawPicture(const PictureLibrary& pictures, std::string_view name, Rect box,
@@ -760,12 +1070,12 @@ bool SdlPainter::DrawPicture(const PictureLibrary& pictures, std::string_view na
     const Vec2 half{static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f};
     const SDL_Rect* place = nullptr;
     if (scale > 0.0f) {
-        place = Shape(key, w, h, [&](Painter& p) {
-            // The box's own units, mapped onto the shape's place.
-            const Vec2 corner = half - pixels.size * 0.5f;
-            const PaintScope scope(p, Similarity{scale, corner - box.min * scale});
-            pictures(name, p, box, colour);
-        });
+        place = Shape(key, w, h, Painted([&](Painter& p) {
+                          // The box's own units, mapped onto the shape's place.
+                          const Vec2 corner = half - pixels.size * 0.5f;
+                          const PaintScope scope(p, Similarity{scale, corner - box.min * scale});
+                          pictures(name, p, box, colour);
+                      }));
     }
     if (place == nullptr) {
         return pictures(name, *this, box, colour);

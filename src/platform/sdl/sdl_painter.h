@@ -14,8 +14,10 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -58,12 +60,17 @@ public:
     const Letterbox& letterbox() const { return letterbox_; }
     std::size_t cachedTexts() const { return texts_.size(); }
     std::size_t cachedShapes() const { return slots_.size(); }
-    // The pixels the last End drew again (empty when the frame was unchanged).
+    // The bounds of the pixels the last End drew again (empty when the frame was unchanged),
+    // and how many pixels that was (the changed areas can be far apart).
     SDL_Rect lastRedrawn() const { return redrawn_; }
+    long long lastRedrawnPixels() const { return redrawnPixels_; }
 
     // The atlas: 2 MiB of pixels, made at the first shape.
     static constexpr int kAtlasWidth = 1024;
     static constexpr int kAtlasHeight = 512;
+    // The atlas of moving shapes, 512 KiB, made at the first.
+    static constexpr int kMovingWidth = 512;
+    static constexpr int kMovingHeight = 256;
 
 protected:
     float PixelsPerUnit() const override { return letterbox_.scale; }
@@ -114,6 +121,8 @@ private:
     };
 
     using Drawing = std::function<void(Painter&)>;
+    // Draws a shape's image on a clear white surface, in its alpha; whether it could.
+    using Ink = std::function<bool(SDL_Surface&)>;
 
     SdlPainter(SDL_Renderer& renderer, FontPtr regular, FontPtr bold, bool textures);
     // Keeps a draw of triangles (indices into `vertices`), a fill or a copy for End.
@@ -123,24 +132,59 @@ private:
     void KeepCopy(SDL_Texture* texture, std::uint64_t pixels, const SDL_Rect* source,
                   SDL_FRect target, SDL_Color tint);
     bool SameDraw(const Frame& a, const Draw& x, const Frame& b, const Draw& y) const;
-    // The pixels where this frame differs from the one before; empty when none.
-    SDL_Rect Changed() const;
+    // The pixels where this frame differs from the one before, as a few rectangles; none when
+    // nothing differs.
+    std::vector<SDL_Rect> Changed() const;
+    static void MergeAreas(std::vector<SDL_Rect>& areas);
     // Draws the frame's draws that touch `area` (the whole output when null), inside it.
     void Replay(const SDL_Rect* area);
     void Flush();
-    const CachedText* Rasterise(std::string_view text, int pixels, bool bold);
+    // The line rendered at this many pixels in `colour`: made at once when `now`, otherwise once
+    // it was wanted in the frame before too; null when it is not there.
+    const CachedText* Rasterise(std::string_view text, int pixels, bool bold, SDL_Color colour,
+                                bool now);
     void Evict();
     // Whether the atlas is there (made at the first call).
     bool Atlas();
-    // The atlas's place of the shape under `key`, drawn by `draw` on a clear `width` x `height`
-    // pixels when missing; null when it cannot be had now.
-    const SDL_Rect* Shape(const std::string& key, int width, int height, const Drawing& draw);
-    // Queues a quad of the atlas: `source` in atlas pixels onto `target` in window pixels.
-    void Quad(SDL_FRect target, SDL_FRect source, Colour tint);
+    // Where the next shapes go in an atlas: on shelves, left to right and top to bottom.
+    struct Shelves {
+        int width = 0;
+        int height = 0;
+        SDL_Point next{};
+        int shelfHeight = 0;
+        // Null when a w x h shape no longer fits.
+        std::optional<SDL_Rect> Place(int w, int h);
+        void Start(SDL_Point at, int firstHeight);
+    };
+    // A disc or ring: its place in the atlas, or in the atlas of this frame's moving shapes.
+    struct Round {
+        const SDL_Rect* place = nullptr;
+        bool moving = false;
+    };
+    // The atlas's place of the shape under `key`, drawn by `ink` on a clear `width` x `height`
+    // pixels when missing and wanted in the frame before too; null when it cannot be had now.
+    const SDL_Rect* Shape(const std::string& key, int width, int height, const Ink& ink);
+    // A place for a square shape drawn only for this frame; null when there is no room.
+    const SDL_Rect* MovingShape(int side, const Ink& ink);
+    // Draws a shape by `ink` into `place` of `texture`.
+    static bool Make(SDL_Texture& texture, const SDL_Rect& place, const Ink& ink);
+    // A disc of radius r pixels, and a ring of centre radius r and thickness t.
+    Round RoundShape(const std::string& key, float side, const Ink& ink);
+    Round DiscShape(float r);
+    Round RingShape(float r, float t);
+    // The side of the square place of a disc or ring in the atlas.
+    static float RoundSide(float radius, float thickness);
+    // An ink that draws through a painter of triangles.
+    static Ink Painted(Drawing draw);
+    // Queues a quad of the atlas (of the moving shapes when `moving`): `source` in its pixels
+    // onto `target` in window pixels.
+    void Quad(SDL_FRect target, SDL_FRect source, Colour tint, bool moving = false);
     // The four corners of the box (x0, y0)-(x1, y1), each a quarter of `shape`, a disc or ring of
     // radius r centred `mid` pixels into it.
-    void CornerQuads(float x0, float y0, float x1, float y1, float r, const SDL_Rect& shape,
-                     float mid, Colour tint);
+    void CornerQuads(float x0, float y0, float x1, float y1, float r, const Round& shape, float mid,
+                     Colour tint);
+    // The same four corners as triangles, for a radius the atlas does not hold.
+    void CornerFans(float x0, float y0, float x1, float y1, float r, Colour tint);
     // A rectangle in window pixels, filled; the backdrop before anything else is the clear.
     void FillPlain(Rect pixels, Colour colour);
     // Sends what is queued if it has another texture than `texture`.
@@ -153,6 +197,9 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::unordered_map<std::string, CachedText> texts_;
+    std::size_t textBytes_ = 0;
+    std::unordered_set<std::string> wantedTextsBefore_;  // lines missed in the frame before
+    std::unordered_set<std::string> wantedTextsNow_;
     std::uint64_t frame_ = 0;
     bool textures_;
     bool software_ = false;  // SDL's software renderer
@@ -163,8 +210,13 @@ private:
     std::unordered_map<std::string, SDL_Rect> slots_;
     std::unordered_set<std::string> wantedBefore_;  // shapes missed in the frame before
     std::unordered_set<std::string> wantedNow_;
-    SDL_Point shelf_{};  // where the next shape goes on the current shelf
-    int shelfHeight_ = 0;
+    Shelves atlasShelves_{kAtlasWidth, kAtlasHeight, {}, 0};
+    // Discs and rings drawn only for the frame (software renderer), made again each frame.
+    TexturePtr moving_;
+    bool movingFailed_ = false;
+    Shelves movingShelves_{kMovingWidth, kMovingHeight, {}, 0};
+    std::deque<SDL_Rect> movingPlaces_;
+    std::uint64_t movingGeneration_ = 1;
     int madeThisFrame_ = 0;
     SDL_Texture* batchTexture_ = nullptr;
     std::uint64_t atlasGeneration_ = 1;
@@ -174,6 +226,7 @@ private:
     Frame before_;
     bool whole_ = true;
     SDL_Rect redrawn_{};
+    long long redrawnPixels_ = 0;
 };
 
 }  // namespace snapsum

@@ -228,5 +228,60 @@ TEST_F(SdlPainterTest, APartialRedrawLooksAsAWholeOne) {
     EXPECT_GT(unchanged, 0);
 }
 
+// Two small changes at opposite corners are drawn again where they are, not across the window
+// between them, and the frame still looks as one drawn whole.
+TEST_F(SdlPainterTest, ChangesFarApartAreDrawnAgainApart) {
+    const auto open = [this](SurfacePtr& surface, RendererPtr& renderer) {
+        surface.reset(
+            SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+        renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
+        std::string error;
+        auto painter = SdlPainter::Create(*renderer, *fonts, error);
+        EXPECT_TRUE(painter) << error;
+        return painter;
+    };
+    SurfacePtr partialSurface;
+    RendererPtr partialRenderer;
+    SurfacePtr wholeSurface;
+    RendererPtr wholeRenderer;
+    const auto partial = open(partialSurface, partialRenderer);
+    const auto whole = open(wholeSurface, wholeRenderer);
+    ASSERT_TRUE(partial && whole);
+    const Colour backdrop = Colour::Bytes(238, 241, 246);
+    const auto draw = [&](SdlPainter& painter, SDL_Renderer& renderer, float shift, bool all) {
+        if (all) {
+            painter.Invalidate();
+        }
+        painter.Begin(kWidth, kHeight, backdrop);
+        painter.FillRoundedRect({{60.0f, 60.0f}, {960.0f, 1800.0f}}, 40.0f,
+                                Colour::Bytes(255, 255, 255));
+        painter.FillCircle({150.0f + shift, 150.0f}, 40.0f, Colour::Bytes(24, 140, 86));
+        painter.DrawText("Snapsum", {{300.0f, 800.0f}, {480.0f, 120.0f}}, 64.0f,
+                         Colour::Bytes(92, 124, 250), TextAlign::centre, true);
+        painter.FillCircle({930.0f, 1770.0f - shift}, 40.0f, Colour::Bytes(220, 60, 60));
+        const bool changed = painter.End();
+        SDL_RenderFlush(&renderer);
+        return changed;
+    };
+    for (const float shift : {0.0f, 0.0f, 0.0f, 12.0f, 30.0f}) {
+        SCOPED_TRACE(shift);
+        const bool changed = draw(*partial, *partialRenderer, shift, false);
+        draw(*whole, *wholeRenderer, shift, true);
+        const SDL_Rect r = partial->lastRedrawn();
+        if (shift > 0.0f) {
+            ASSERT_TRUE(changed);
+            EXPECT_GT(r.w * r.h, kWidth * kHeight / 2) << "the bounds span both corners";
+            EXPECT_LT(partial->lastRedrawnPixels(), kWidth * kHeight / 20);
+        }
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* a =
+                static_cast<const Uint8*>(partialSurface->pixels) + y * partialSurface->pitch;
+            const auto* b =
+                static_cast<const Uint8*>(wholeSurface->pixels) + y * wholeSurface->pitch;
+            ASSERT_TRUE(std::equal(a, a + kWidth * 4, b)) << "row " << y << " differs";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace snapsum
