@@ -132,7 +132,8 @@ def launch(work, display, renderer, argv):
 
 
 def play(work, display, renderer, argv):
-    """CPU per presented frame (median, p99, ms) and peak RSS (MiB)."""
+    """CPU per presented frame (median, p99, ms), peak RSS (MiB), presents and CPU (ms) a
+    second."""
     run = Run(work, display, renderer, argv)
     first = run.first_present()
     time.sleep(PLAY + 4.0)
@@ -141,7 +142,11 @@ def play(work, display, renderer, argv):
     costs = [(b[1] - a[1]) / 1e6 for a, b in zip(presents, presents[1:])]
     if len(costs) < 10:
         fail("only %d frames presented while playing" % len(costs))
-    return statistics.median(costs), percentile(costs, 99), run.rss_kib / 1024.0, len(costs) / PLAY
+    # All the CPU of the measured stretch over its length: a program that draws only frames that
+    # change pays for its idle frames in the next present's cost, not in this.
+    per_second = (presents[-1][1] - presents[0][1]) / 1e6 / ((presents[-1][0] - presents[0][0]) / 1e9)
+    return (statistics.median(costs), percentile(costs, 99), run.rss_kib / 1024.0,
+            len(costs) / PLAY, per_second)
 
 
 def press_keys(run, key, count):
@@ -244,6 +249,8 @@ def main():
                  "%.2f" % game_play[1], "%.2f" % bare_play[1], ratio(game_play[1], bare_play[1])),
                 ("playing: presents a second", name, "%.1f" % game_play[3], "%.1f" % bare_play[3],
                  ratio(game_play[3], bare_play[3])),
+                ("playing: CPU per second of play (ms)", name, "%.1f" % game_play[4],
+                 "%.1f" % bare_play[4], ratio(game_play[4], bare_play[4])),
                 ("launch to first present, median of %d (ms)" % LAUNCHES, name,
                  "%.0f" % game_launch, "%.0f" % bare_launch, ratio(game_launch, bare_launch)),
                 ("peak RSS while playing (MiB)", name, "%.1f" % game_play[2],

@@ -205,9 +205,9 @@ bool SdlPainter::End() {
     const bool sameOutput = now_.width == before_.width && now_.height == before_.height &&
                             Same(now_.backdrop, before_.backdrop);
     std::vector<SDL_Rect> areas;
-    if (whole_ || !sameOutput) {
+    if (whole_ || !sameOutput || (!persistent && Differs())) {
         areas.push_back(whole);
-    } else {
+    } else if (persistent) {
         areas = Changed();
     }
     long long pixels = 0;
@@ -275,6 +275,18 @@ bool SdlPainter::SameDraw(const Frame& a, const Draw& x, const Frame& b, const D
         }
     }
     return true;
+}
+
+bool SdlPainter::Differs() const {
+    if (before_.draws.size() != now_.draws.size()) {
+        return true;
+    }
+    for (std::size_t i = 0; i < now_.draws.size(); ++i) {
+        if (!SameDraw(before_, before_.draws[i], now_, now_.draws[i])) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<SDL_Rect> SdlPainter::Changed() const {
@@ -604,9 +616,10 @@ void SdlPainter::PaintText(std::string_view text, Rect box, float fontSize, Colo
     if (pixels < 1 || pixels > kLargestText || tint.a == 0) {
         return;
     }
-    // An opaque text is rasterised in its colour, which SDL copies far faster than a white one
-    // tinted; a fading one is white and tinted.
-    const bool opaque = tint.a == 255;
+    // With the software renderer an opaque text is rasterised in its colour, which SDL copies
+    // far faster than a white one tinted; otherwise text is white and tinted (with GL a tint
+    // costs nothing, and a new texture much).
+    const bool opaque = software_ && tint.a == 255;
     const SDL_Color ink = opaque ? tint : SDL_Color{255, 255, 255, 255};
     if (opaque) {
         tint = {255, 255, 255, 255};

@@ -132,6 +132,8 @@ private:
     void KeepCopy(SDL_Texture* texture, std::uint64_t pixels, const SDL_Rect* source,
                   SDL_FRect target, SDL_Color tint);
     bool SameDraw(const Frame& a, const Draw& x, const Frame& b, const Draw& y) const;
+    // Whether this frame draws anything otherwise than the one before.
+    bool Differs() const;
     // The pixels where this frame differs from the one before, as a few rectangles; none when
     // nothing differs.
     std::vector<SDL_Rect> Changed() const;
