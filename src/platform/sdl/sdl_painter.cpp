@@ -992,10 +992,11 @@ void SdlPainter::CornerFans(float x0, float y0, float x1, float y1, float r, Col
             vertices.push_back({{c.x + dx * (r - 0.5f), c.y + dy * (r - 0.5f)}, solid, white});
             vertices.push_back({{c.x + dx * (r + 0.5f), c.y + dy * (r + 0.5f)}, clear, white});
             if (i > 0) {
-                const int inner = centre + 2 * i - 1;
-                const int outer = inner + 1;
-                indices.insert(indices.end(), {centre, inner - 2, inner, inner - 2, outer - 2,
-                                               outer, inner - 2, outer, inner});
+                // The rim's vertices of the step before and of this one, inner then outer.
+                const int was = centre + 2 * i - 1;
+                const int is = was + 2;
+                indices.insert(indices.end(),
+                               {centre, was, is, was, was + 1, is + 1, was, is + 1, is});
             }
         }
     }

@@ -50,6 +50,9 @@ public:
     void Invalidate() { whole_ = true; }
     // Textures are gone after a render device reset.
     void ForgetTextures();
+    // Draws as for a GPU renderer (every changed frame whole, shapes as quads and triangles of
+    // the atlas), even on SDL's software renderer: how tests see that path without a GPU.
+    void DrawAsOnGpu() { software_ = false; }
     // Draws the named picture in `box` (current units) from the atlas, drawn there by `pictures`
     // the first time it is needed at this size and colour. Whether anything was drawn.
     bool DrawPicture(const PictureLibrary& pictures, std::string_view name, Rect box,

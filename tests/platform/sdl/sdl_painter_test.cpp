@@ -38,18 +38,23 @@ protected:
     }
     void TearDown() override { TTF_Quit(); }
 
-    // The scene as it is now, drawn by one painter three times over (a shape goes into the
-    // atlas the second time it is drawn, so the third is drawn from it); the last is kept.
-    SurfacePtr Draw(bool atlas) {
+    enum class Path { software, gpu };
+    // The scene as it is now, drawn by one painter `times` over (a shape goes into the atlas
+    // the second time it is drawn, so the third is drawn from it; the first has none); the
+    // last is kept.
+    SurfacePtr Draw(bool atlas, Path path = Path::software, int times = 3) {
         SurfacePtr surface(
             SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
         const RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
         std::string error;
         const auto painter = SdlPainter::Create(*renderer, *fonts, error, atlas);
         EXPECT_TRUE(painter) << error;
+        if (path == Path::gpu) {
+            painter->DrawAsOnGpu();
+        }
         const PictureLibrary pictures = painter->FromAtlas(GamePictures());
         std::size_t shapes = 0;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < times; ++i) {
             const Node& root = session->scene().root();
             painter->Begin(kWidth, kHeight, BackdropColour(root, Colour::Bytes(238, 241, 246)));
             DrawScene(root, *painter, pictures);
@@ -59,7 +64,9 @@ protected:
                 shapes = painter->cachedShapes();
             }
         }
-        EXPECT_EQ(painter->cachedShapes(), shapes) << "the same screen again made new shapes";
+        if (times == 3) {
+            EXPECT_EQ(painter->cachedShapes(), shapes) << "the same screen again made new shapes";
+        }
         return surface;
     }
 
@@ -135,16 +142,31 @@ TEST_F(SdlPainterTest, EveryScreenLooksAsTheMeshPainterDrawsIt) {
              runner.Wait(2.0);
          }},
     };
+    // Each screen as it is first drawn (no shape in the atlas yet: discs and rings from the
+    // frame's own atlas, corners as fans) and once its shapes are in the atlas, the way the
+    // software renderer draws and the way a GPU renderer does.
+    struct Way {
+        const char* name;
+        Path path;
+        int times;
+    };
+    const Way ways[] = {{"software, in the atlas", Path::software, 3},
+                        {"software, first frame", Path::software, 1},
+                        {"GPU, in the atlas", Path::gpu, 3},
+                        {"GPU, first frame", Path::gpu, 1}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.screen);
         step.reach();
-        const SurfacePtr atlas = Draw(true);
         const SurfacePtr mesh = Draw(false);
-        const Difference d = Compare(*atlas, *mesh);
-        // The atlas puts shapes on whole pixels: an edge moves by up to half a pixel, so the
-        // pixels along it differ a little; a shape missing, misplaced or mistinted, far more.
-        EXPECT_LT(d.mean, 1.0);
-        EXPECT_LT(d.farOff, 30);
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.name);
+            const SurfacePtr atlas = Draw(true, way.path, way.times);
+            const Difference d = Compare(*atlas, *mesh);
+            // The atlas puts shapes on whole pixels: an edge moves by up to half a pixel, so the
+            // pixels along it differ a little; a shape missing, misplaced or mistinted, far more.
+            EXPECT_LT(d.mean, 1.0);
+            EXPECT_LT(d.farOff, 30);
+        }
     }
 }
 
