@@ -187,6 +187,7 @@ void SdlPainter::Begin(int widthPixels, int heightPixels, Colour backdrop) {
         // The moving shapes are made again each frame they are drawn.
         ++movingGeneration_;
         movingPlaces_.clear();
+        movingLarge_.clear();
         movingShelves_.Start({0, 0}, 0);
     }
     std::swap(before_, now_);
@@ -250,6 +251,7 @@ void SdlPainter::ForgetTextures() {
     ++atlasGeneration_;
     moving_.reset();
     movingPlaces_.clear();
+    movingLarge_.clear();
     movingShelves_.Start({0, 0}, 0);
     ++movingGeneration_;
     now_.Clear();
@@ -766,7 +768,21 @@ const SDL_Rect* SdlPainter::Shape(const std::string& key, int width, int height,
     return &slots_.emplace(key, *place).first->second;
 }
 
-const SDL_Rect* SdlPainter::MovingShape(int side, const Ink& ink) {
+const SDL_Rect* SdlPainter::MovingShape(int side, const Ink& ink, SDL_Texture*& texture) {
+    if (side > kMovingHeight) {
+        // Larger than the moving shapes' atlas (the badge at launch): a texture of its own for
+        // the frame.
+        TexturePtr own(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STATIC, side, side));
+        const SDL_Rect place{0, 0, side, side};
+        if (!own || !Make(*own, place, ink)) {
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(own.get(), SDL_BLENDMODE_BLEND);
+        texture = own.get();
+        movingLarge_.push_back(std::move(own));
+        return &movingPlaces_.emplace_back(place);
+    }
     if (!moving_ && !movingFailed_) {
         moving_.reset(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
                                         SDL_TEXTUREACCESS_STATIC, kMovingWidth, kMovingHeight));
@@ -775,13 +791,14 @@ const SDL_Rect* SdlPainter::MovingShape(int side, const Ink& ink) {
             SDL_SetTextureBlendMode(moving_.get(), SDL_BLENDMODE_BLEND);
         }
     }
-    if (!moving_ || side > kMovingHeight) {
+    if (!moving_) {
         return nullptr;
     }
     const std::optional<SDL_Rect> place = movingShelves_.Place(side, side);
     if (!place || !Make(*moving_, *place, ink)) {
         return nullptr;
     }
+    texture = moving_.get();
     return &movingPlaces_.emplace_back(*place);
 }
 
@@ -823,7 +840,7 @@ float SdlPainter::RoundSide(float radius, float thickness) {
 SdlPainter::Round SdlPainter::RoundShape(const std::string& key, float side, const Ink& ink) {
     const int pixels = static_cast<int>(side);
     if (const SDL_Rect* place = Shape(key, pixels, pixels, ink)) {
-        return {place, false};
+        return {place, nullptr};
     }
     // A disc or ring being resized is new on every frame. The software renderer draws one as
     // triangles far slower than it works out its pixels and copies them, so there it goes into
@@ -831,7 +848,9 @@ SdlPainter::Round SdlPainter::RoundShape(const std::string& key, float side, con
     if (!software_ || !textures_) {
         return {};
     }
-    return {MovingShape(pixels, ink), true};
+    SDL_Texture* texture = nullptr;
+    const SDL_Rect* place = MovingShape(pixels, ink, texture);
+    return {place, texture};
 }
 
 SdlPainter::Round SdlPainter::DiscShape(float r) {
@@ -871,7 +890,7 @@ SdlPainter::Ink SdlPainter::Painted(Drawing draw) {
     };
 }
 
-void SdlPainter::Quad(SDL_FRect target, SDL_FRect source, Colour tint, bool moving) {
+void SdlPainter::Quad(SDL_FRect target, SDL_FRect source, Colour tint, SDL_Texture* moving) {
     if (target.w <= 0.0f || target.h <= 0.0f) {
         return;
     }
@@ -881,8 +900,8 @@ void SdlPainter::Quad(SDL_FRect target, SDL_FRect source, Colour tint, bool movi
         // textured triangles.
         const SDL_Rect from{static_cast<int>(source.x), static_cast<int>(source.y),
                             static_cast<int>(source.w), static_cast<int>(source.h)};
-        if (moving) {
-            KeepCopy(moving_.get(), movingGeneration_, &from, target, c);
+        if (moving != nullptr) {
+            KeepCopy(moving, movingGeneration_, &from, target, c);
         } else if (source.x == kWhitePatch.x && source.y == kWhitePatch.y) {
             KeepFill(target, c);
         } else {
@@ -954,10 +973,10 @@ void SdlPainter::CornerQuads(float x0, float y0, float x1, float y1, float r, co
                              float mid, Colour tint) {
     const float cx = static_cast<float>(shape.place->x) + mid;
     const float cy = static_cast<float>(shape.place->y) + mid;
-    Quad({x0, y0, r, r}, {cx - r, cy - r, r, r}, tint, shape.moving);
-    Quad({x1 - r, y0, r, r}, {cx, cy - r, r, r}, tint, shape.moving);
-    Quad({x1 - r, y1 - r, r, r}, {cx, cy, r, r}, tint, shape.moving);
-    Quad({x0, y1 - r, r, r}, {cx - r, cy, r, r}, tint, shape.moving);
+    Quad({x0, y0, r, r}, {cx - r, cy - r, r, r}, tint, shape.texture);
+    Quad({x1 - r, y0, r, r}, {cx, cy - r, r, r}, tint, shape.texture);
+    Quad({x1 - r, y1 - r, r, r}, {cx, cy, r, r}, tint, shape.texture);
+    Quad({x0, y1 - r, r, r}, {cx - r, cy, r, r}, tint, shape.texture);
 }
 
 void SdlPainter::CornerFans(float x0, float y0, float x1, float y1, float r, Colour tint) {
@@ -1044,7 +1063,7 @@ void SdlPainter::PaintCircle(Vec2 centre, float radius, Colour colour) {
     const Vec2 at = letterbox_.ToPixels(centre);
     Quad({std::round(at.x - mid), std::round(at.y - mid), side, side},
          {static_cast<float>(disc.place->x), static_cast<float>(disc.place->y), side, side}, colour,
-         disc.moving);
+         disc.texture);
 }
 
 void SdlPainter::PaintArc(Vec2 centre, float radius, float fromAngle, float toAngle,
@@ -1065,7 +1084,7 @@ void SdlPainter::PaintArc(Vec2 centre, float radius, float fromAngle, float toAn
     const Vec2 at = letterbox_.ToPixels(centre);
     Quad({std::round(at.x - mid), std::round(at.y - mid), side, side},
          {static_cast<float>(ring.place->x), static_cast<float>(ring.place->y), side, side}, colour,
-         ring.moving);
+         ring.texture);
 }
 
 bool SdlPainter::DrawPicture(const PictureLibrary& pictures, std::string_view name, Rect box,

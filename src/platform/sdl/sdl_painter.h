@@ -161,16 +161,17 @@ private:
         std::optional<SDL_Rect> Place(int w, int h);
         void Start(SDL_Point at, int firstHeight);
     };
-    // A disc or ring: its place in the atlas, or in the atlas of this frame's moving shapes.
+    // A disc or ring: its place in the atlas, or in a texture of this frame's moving shapes.
     struct Round {
         const SDL_Rect* place = nullptr;
-        bool moving = false;
+        SDL_Texture* texture = nullptr;  // null: the atlas
     };
     // The atlas's place of the shape under `key`, drawn by `ink` on a clear `width` x `height`
     // pixels when missing and wanted in the frame before too; null when it cannot be had now.
     const SDL_Rect* Shape(const std::string& key, int width, int height, const Ink& ink);
-    // A place for a square shape drawn only for this frame; null when there is no room.
-    const SDL_Rect* MovingShape(int side, const Ink& ink);
+    // A place for a square shape drawn only for this frame, and its texture; null when there is
+    // no room.
+    const SDL_Rect* MovingShape(int side, const Ink& ink, SDL_Texture*& texture);
     // Draws a shape by `ink` into `place` of `texture`.
     static bool Make(SDL_Texture& texture, const SDL_Rect& place, const Ink& ink);
     // A disc of radius r pixels, and a ring of centre radius r and thickness t.
@@ -181,9 +182,9 @@ private:
     static float RoundSide(float radius, float thickness);
     // An ink that draws through a painter of triangles.
     static Ink Painted(Drawing draw);
-    // Queues a quad of the atlas (of the moving shapes when `moving`): `source` in its pixels
-    // onto `target` in window pixels.
-    void Quad(SDL_FRect target, SDL_FRect source, Colour tint, bool moving = false);
+    // Queues a quad of the atlas (of a texture of moving shapes when `moving`): `source` in its
+    // pixels onto `target` in window pixels.
+    void Quad(SDL_FRect target, SDL_FRect source, Colour tint, SDL_Texture* moving = nullptr);
     // The four corners of the box (x0, y0)-(x1, y1), each a quarter of `shape`, a disc or ring of
     // radius r centred `mid` pixels into it.
     void CornerQuads(float x0, float y0, float x1, float y1, float r, const Round& shape, float mid,
@@ -221,6 +222,7 @@ private:
     bool movingFailed_ = false;
     Shelves movingShelves_{kMovingWidth, kMovingHeight, {}, 0};
     std::deque<SDL_Rect> movingPlaces_;
+    std::vector<TexturePtr> movingLarge_;  // moving shapes too large for its atlas
     std::uint64_t movingGeneration_ = 1;
     int madeThisFrame_ = 0;
     SDL_Texture* batchTexture_ = nullptr;

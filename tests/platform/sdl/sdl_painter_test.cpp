@@ -118,6 +118,7 @@ TEST_F(SdlPainterTest, EveryScreenLooksAsTheMeshPainterDrawsIt) {
         std::function<void()> reach;
     };
     const std::vector<Step> steps{
+        {"the badge at launch", [] {}},
         {"start by day", [&] { runner.Wait(2.0); }},
         {"start by night",
          [&] {
