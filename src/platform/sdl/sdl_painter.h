@@ -1,13 +1,14 @@
 // The painter of the desktop window. Discs, rings, the corners of rounded rectangles and
 // pictures are drawn once at their pixel size into one atlas texture (white, tinted per vertex),
 // filled as they are needed two frames running, so a frame is mostly quads of one texture in
-// one batch;
-// rectangles and the straight parts of rounded ones are quads of a white patch, and the backdrop
-// is the clear. What the atlas does not hold (arcs, lines, a shape that does not fit) goes as
-// triangles through SDL_RenderGeometry. Text is rasterised by SDL2_ttf at the window's pixel size
-// and kept as textures while it is in use. A frame's draws are kept and compared with the
-// frame before's: an unchanged frame is not drawn, and on an output that keeps its pixels (the
-// software renderer's surface) only the pixels where they differ are drawn again.
+// one batch; rectangles and the straight parts of rounded ones are quads of a white patch, and
+// the backdrop is the clear. With SDL's software renderer, a disc or ring that an animation
+// resizes goes into a small atlas made again each frame instead. What the atlases do not hold
+// (arcs, lines, pictures being resized) goes as triangles through SDL_RenderGeometry. Text is
+// rasterised by SDL2_ttf at the window's pixel size, or at the size it rests at while an
+// animation scales it, and kept as textures while it is in use. A frame's draws are kept and
+// compared with the frame before's: an unchanged frame is not drawn, and on an output that keeps
+// its pixels (the software renderer's surface) only the areas where they differ are drawn again.
 #pragma once
 
 #include <SDL.h>
