@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -81,9 +79,8 @@ std::string ShapeKey(char kind, float pixels) {
     return key;
 }
 
-// The radius of a ring's or disc's pixels from its centre: how much of a pixel a shape of
-// coverage `inside` (pixels inside the edge, negative outside) covers, the edge soft across one
-// pixel as the mesh painter draws it.
+// How much of a pixel a shape covers, from how far inside its edge the pixel lies (negative:
+// outside): the edge is soft across one pixel, as the mesh painter draws it.
 float Coverage(float inside) {
     return std::clamp(inside + 0.5f, 0.0f, 1.0f);
 }
