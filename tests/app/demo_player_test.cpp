@@ -3,30 +3,24 @@
 #include <gtest/gtest.h>
 
 #include "app/demo_player.h"
-#include "app/game_session.h"
-#include "app/node_paths.h"
-#include "play/score_mng.h"
-#include "screens/game_mng.h"
+#include "fixtures/game_fixture.h"
 
 namespace snapsum {
 namespace {
 
-TEST(DemoPlayerTest, ClosesTheStartUpAdAndAnswersEveryQuestionRight) {
-    MemoryStore store;
-    MemoryAudio audio;
-    RecordingUrlOpener urls;
-    RecordingLog log;
-    RecordingDiagnostics diagnostics;
+using DemoPlayerTest = fixtures::GameTest;
+
+TEST_F(DemoPlayerTest, ClosesTheStartUpAdAndAnswersEveryQuestionRight) {
     SessionOptions options;
     options.seed = 5;
     options.adNetwork = SessionOptions::AdNetwork{};  // fills every load after 1 s
-    const auto session = GameSession::Create(options, {store, audio, urls, log, diagnostics});
-    Scene& scene = session->scene();
+    Launch(options);
+    Scene& scene = this->scene();
     scene.Find(paths::kManagers)->AddComponent<DemoPlayer>();
     bool covered = false;
     int coveredFrames = 0;
     for (int frame = 0; frame < 60 * 40; ++frame) {
-        session->runner().Frame();
+        runner().Frame();
         covered = covered || scene.Covered();
         DemoCloseAd(scene, coveredFrames);
     }

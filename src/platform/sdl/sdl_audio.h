@@ -35,7 +35,6 @@ public:
     bool HasDevice() const { return available_; }
     // True while an effect is still playing.
     bool Playing() const;
-    bool DeviceOpen() const { return device_ != 0; }
     // Closes the device once every effect has played out and none has started for a moment;
     // call it on the frame loop, and again after QuietIn() seconds.
     void CloseWhenQuiet();
