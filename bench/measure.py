@@ -103,14 +103,27 @@ class Run:
                 pass
         return total
 
+    def peak_rss_kib(self):
+        # The program's own high-water mark. Not wait4's ru_maxrss: Python may start the child
+        # with vfork, and the kernel then counts this script's memory, held until the exec, as
+        # the child's.
+        try:
+            with open("/proc/%d/status" % self.process.pid) as f:
+                for line in f:
+                    if line.startswith("VmHWM:"):
+                        return int(line.split()[1])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+        return 0
+
     def stop(self):
+        self.rss_kib = self.peak_rss_kib()
         self.process.send_signal(signal.SIGTERM)
         try:
-            _, status, usage = os.wait4(self.process.pid, 0)
+            _, status, _ = os.wait4(self.process.pid, 0)
         except ChildProcessError:
             return
         self.process.returncode = status
-        self.rss_kib = usage.ru_maxrss
 
 
 def game_argv(work, *flags):
