@@ -22,6 +22,9 @@ constexpr std::size_t kMatchedDraws = 160 * 160;
 constexpr std::size_t kMostAreas = 6;
 // Two rectangles are drawn as one when that draws at most this many more pixels.
 constexpr long long kMergeWaste = 64 * 64;
+// The backdrop of a redrawn area is filled in at most this many rectangles around the opaque
+// fills over it.
+constexpr std::size_t kMostBackdropPieces = 64;
 // Around a shape in the atlas, room for its soft edge; between shapes, a clear pixel.
 constexpr float kPad = 2.0f;
 constexpr int kGap = 1;
@@ -29,6 +32,9 @@ constexpr int kGap = 1;
 constexpr int kWhite = 2;
 constexpr float kTurn = 6.2831853f;
 constexpr SDL_FRect kWhitePatch{0.0f, 0.0f, kWhite, kWhite};
+// Where a plain triangle samples the white patch.
+constexpr SDL_FPoint kWhiteCentre{0.5f * kWhite / SdlPainter::kAtlasWidth,
+                                  0.5f * kWhite / SdlPainter::kAtlasHeight};
 
 Uint8 Byte(float channel) {
     return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
@@ -46,6 +52,10 @@ SDL_Rect Around(float x0, float y0, float x1, float y1) {
     const int right = static_cast<int>(std::ceil(std::clamp(x1, -kFar, kFar))) + 1;
     const int bottom = static_cast<int>(std::ceil(std::clamp(y1, -kFar, kFar))) + 1;
     return {left, top, right - left, bottom - top};
+}
+
+bool Whole(float v) {
+    return std::floor(v) == v && std::abs(v) < 1e6f;
 }
 
 bool Same(SDL_Color a, SDL_Color b) {
@@ -85,20 +95,47 @@ float Coverage(float inside) {
     return std::clamp(inside + 0.5f, 0.0f, 1.0f);
 }
 
-// Writes coverage as alpha into a white ARGB8888 surface, one pixel at a time from its distance
-// to the centre (mid, mid). Each pixel is sampled half a pixel past its centre across and down,
+// Writes coverage as alpha into a clear white ARGB8888 surface, from each pixel's distance to
+// the centre (mid, mid). Each pixel is sampled half a pixel past its centre across and down,
 // where SDL's software renderer samples triangles, so that a shape looks the same drawn either
-// way (the atlas's shapes were first drawn as triangles).
+// way (the atlas's shapes were first drawn as triangles). Only the soft edges are worked out
+// pixel by pixel: the shape covers nothing farther from the centre than `band.outer` or nearer
+// than `band.hole`, and all of a pixel nearer than `band.solid`.
+struct RoundBand {
+    float outer = 0.0f;
+    float hole = 0.0f;
+    float solid = 0.0f;
+};
+
 template <typename Edge>
-void PaintRound(SDL_Surface& surface, float mid, Edge inside) {
+void PaintRound(SDL_Surface& surface, float mid, RoundBand band, Edge inside) {
+    // Kept a little inside each bound, where float rounding cannot put a pixel on the wrong side.
+    constexpr float kMargin = 0.01f;
+    const auto halfSpan = [](float radius, float dy) {
+        return radius > std::abs(dy) ? std::sqrt(radius * radius - dy * dy) : -1.0f;
+    };
     for (int y = 0; y < surface.h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) +
                                               static_cast<std::ptrdiff_t>(y) * surface.pitch);
         const float dy = static_cast<float>(y) + 1.0f - mid;
-        for (int x = 0; x < surface.w; ++x) {
+        const float reach = halfSpan(band.outer + kMargin, dy);
+        if (reach < 0.0f) {
+            continue;
+        }
+        const float solid = halfSpan(band.solid - kMargin, dy);
+        const float hole = halfSpan(band.hole - kMargin, dy);
+        const int from = std::max(0, static_cast<int>(std::floor(mid - 1.0f - reach)));
+        const int to = std::min(surface.w - 1, static_cast<int>(std::ceil(mid - 1.0f + reach)));
+        for (int x = from; x <= to; ++x) {
             const float dx = static_cast<float>(x) + 1.0f - mid;
-            const float alpha = inside(std::sqrt(dx * dx + dy * dy));
-            row[x] = static_cast<Uint32>(std::lround(alpha * 255.0f)) << 24 | 0x00ffffffu;
+            const float across = std::abs(dx);
+            if (across < solid) {
+                row[x] = 0xffffffffu;
+            } else if (across >= hole) {
+                // Coverage is never negative: adding a half and truncating rounds it.
+                const float alpha = inside(std::sqrt(dx * dx + dy * dy));
+                row[x] = static_cast<Uint32>(alpha * 255.0f + 0.5f) << 24 | 0x00ffffffu;
+            }
         }
     }
 }
@@ -419,25 +456,28 @@ void SdlPainter::Replay(const SDL_Rect* area) {
     }
     // What an opaque fill over the whole of the clip covers is not drawn: often a card under all
     // that changed, or a background painted over the clear.
-    const auto whole = [](float v) { return std::floor(v) == v; };
     std::size_t first = 0;
     for (std::size_t i = now_.draws.size(); i-- > 0;) {
         const Draw& d = now_.draws[i];
         const SDL_FRect& t = d.target;
-        if (d.kind == Draw::Kind::fill && d.colour.a == 255 && whole(t.x) && whole(t.y) &&
-            whole(t.w) && whole(t.h) && t.x <= static_cast<float>(clip.x) &&
+        if (OpaqueOnWholePixels(d) && t.x <= static_cast<float>(clip.x) &&
             t.y <= static_cast<float>(clip.y) && t.x + t.w >= static_cast<float>(clip.x + clip.w) &&
             t.y + t.h >= static_cast<float>(clip.y + clip.h)) {
             first = i;
             break;
         }
     }
-    if (area == nullptr) {
+    if (area == nullptr && !software_) {
         SDL_RenderClear(&renderer_);
     } else if (first == 0) {
-        // A clear ignores the clip: the area is filled instead.
+        // SDL's software renderer pays for every pixel it fills, so the backdrop goes only where
+        // no opaque fill will cover it (a card's middle, a button's). A clear would ignore the
+        // clip.
+        const SDL_Rect output{0, 0, now_.width, now_.height};
         SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRect(&renderer_, &clip);
+        for (const SDL_Rect& bare : Uncovered(area == nullptr ? output : clip, clip)) {
+            SDL_RenderFillRect(&renderer_, &bare);
+        }
     }
     SDL_RenderSetClipRect(&renderer_, &clip);
     SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
@@ -473,6 +513,51 @@ void SdlPainter::Replay(const SDL_Rect* area) {
     }
     Flush();
     batchTexture_ = nullptr;
+}
+
+bool SdlPainter::OpaqueOnWholePixels(const Draw& d) {
+    const SDL_FRect& t = d.target;
+    return d.kind == Draw::Kind::fill && d.colour.a == 255 && Whole(t.x) && Whole(t.y) &&
+           Whole(t.w) && Whole(t.h);
+}
+
+std::vector<SDL_Rect> SdlPainter::Uncovered(const SDL_Rect& area, const SDL_Rect& clip) const {
+    std::vector<SDL_Rect> left{area};
+    std::vector<SDL_Rect> next;
+    for (const Draw& d : now_.draws) {
+        // Only a fill on whole pixels is known to cover them (SDL rounds the others its own way).
+        if (!OpaqueOnWholePixels(d)) {
+            continue;
+        }
+        const SDL_Rect fill{static_cast<int>(d.target.x), static_cast<int>(d.target.y),
+                            static_cast<int>(d.target.w), static_cast<int>(d.target.h)};
+        SDL_Rect cover{};
+        if (!SDL_IntersectRect(&fill, &clip, &cover)) {
+            continue;
+        }
+        next.clear();
+        for (const SDL_Rect& r : left) {
+            SDL_Rect in{};
+            if (!SDL_IntersectRect(&r, &cover, &in)) {
+                next.push_back(r);
+                continue;
+            }
+            // What lies above, below, left and right of the covered part.
+            const int right = r.x + r.w;
+            const int bottom = r.y + r.h;
+            next.push_back({r.x, r.y, r.w, in.y - r.y});
+            next.push_back({r.x, in.y + in.h, r.w, bottom - in.y - in.h});
+            next.push_back({r.x, in.y, in.x - r.x, in.h});
+            next.push_back({in.x + in.w, in.y, right - in.x - in.w, in.h});
+        }
+        std::erase_if(next, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
+        if (next.size() > kMostBackdropPieces) {
+            // Fills cost more than working out less to fill.
+            break;
+        }
+        left.swap(next);
+    }
+    return left;
 }
 
 void SdlPainter::KeepGeometry(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
@@ -544,12 +629,11 @@ void SdlPainter::PaintTriangles(const Mesh& mesh) {
     // With the atlas, triangles sample its white patch and join the batch of quads; SDL's
     // software renderer takes one colour for a textured triangle, so there they go alone.
     const bool atlas = textures_ && !software_ && Atlas();
-    const SDL_FPoint white{0.5f * kWhite / kAtlasWidth, 0.5f * kWhite / kAtlasHeight};
     std::vector<SDL_Vertex> vertices;
     vertices.reserve(mesh.vertices.size());
     for (const MeshVertex& v : mesh.vertices) {
         const Vec2 p = letterbox_.ToPixels(v.position);
-        vertices.push_back({{p.x, p.y}, ToSdl(v.colour), atlas ? white : SDL_FPoint{}});
+        vertices.push_back({{p.x, p.y}, ToSdl(v.colour), atlas ? kWhiteCentre : SDL_FPoint{}});
     }
     const std::vector<int> indices(mesh.indices.begin(), mesh.indices.end());
     KeepGeometry(atlas ? atlas_.get() : nullptr, vertices, indices);
@@ -765,14 +849,32 @@ const SDL_Rect* SdlPainter::Shape(const std::string& key, int width, int height,
     return &slots_.emplace(key, *place).first->second;
 }
 
-const SDL_Rect* SdlPainter::MovingShape(int side, const Ink& ink, SDL_Texture*& texture) {
+const SDL_Rect* SdlPainter::MovingShape(int side, const Ink& ink, Colour colour,
+                                        SDL_Texture*& texture) {
+    // Drawn once, in one colour: the colour goes into the pixels, so that SDL copies them
+    // without tinting, several times faster.
+    const Ink coloured = [&ink, c = ToSdl(colour)](SDL_Surface& surface) {
+        if (!ink(surface)) {
+            return false;
+        }
+        const Uint32 rgb = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
+        for (int y = 0; y < surface.h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) * surface.pitch);
+            for (int x = 0; x < surface.w; ++x) {
+                const Uint32 coverage = row[x] >> 24;
+                row[x] = (coverage * c.a + 127) / 255 << 24 | rgb;
+            }
+        }
+        return true;
+    };
     if (side > kMovingHeight) {
         // Larger than the moving shapes' atlas (the badge at launch): a texture of its own for
         // the frame.
         TexturePtr own(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_STATIC, side, side));
         const SDL_Rect place{0, 0, side, side};
-        if (!own || !Make(*own, place, ink)) {
+        if (!own || !Make(*own, place, coloured)) {
             return nullptr;
         }
         SDL_SetTextureBlendMode(own.get(), SDL_BLENDMODE_BLEND);
@@ -792,7 +894,7 @@ const SDL_Rect* SdlPainter::MovingShape(int side, const Ink& ink, SDL_Texture*& 
         return nullptr;
     }
     const std::optional<SDL_Rect> place = movingShelves_.Place(side, side);
-    if (!place || !Make(*moving_, *place, ink)) {
+    if (!place || !Make(*moving_, *place, coloured)) {
         return nullptr;
     }
     texture = moving_.get();
@@ -834,7 +936,8 @@ float SdlPainter::RoundSide(float radius, float thickness) {
     return 2.0f * std::ceil(radius + thickness * 0.5f + kPad);
 }
 
-SdlPainter::Round SdlPainter::RoundShape(const std::string& key, float side, const Ink& ink) {
+SdlPainter::Round SdlPainter::RoundShape(const std::string& key, float side, const Ink& ink,
+                                         Colour colour) {
     const int pixels = static_cast<int>(side);
     if (const SDL_Rect* place = Shape(key, pixels, pixels, ink)) {
         return {place, nullptr};
@@ -846,31 +949,38 @@ SdlPainter::Round SdlPainter::RoundShape(const std::string& key, float side, con
         return {};
     }
     SDL_Texture* texture = nullptr;
-    const SDL_Rect* place = MovingShape(pixels, ink, texture);
+    const SDL_Rect* place = MovingShape(pixels, ink, colour, texture);
     return {place, texture};
 }
 
-SdlPainter::Round SdlPainter::DiscShape(float r) {
+SdlPainter::Round SdlPainter::DiscShape(float r, Colour colour) {
     const float side = RoundSide(r, 0.0f);
-    return RoundShape(ShapeKey('c', r), side, [r, mid = side * 0.5f](SDL_Surface& surface) {
-        PaintRound(surface, mid, [r](float d) { return Coverage(r - d); });
-        return true;
-    });
+    return RoundShape(
+        ShapeKey('c', r), side,
+        [r, mid = side * 0.5f](SDL_Surface& surface) {
+            PaintRound(surface, mid, {r + 0.5f, 0.0f, r - 0.5f},
+                       [r](float d) { return Coverage(r - d); });
+            return true;
+        },
+        colour);
 }
 
-SdlPainter::Round SdlPainter::RingShape(float r, float t) {
+SdlPainter::Round SdlPainter::RingShape(float r, float t, Colour colour) {
     const float side = RoundSide(r, t);
-    return RoundShape(ShapeKey('o', r) + "t" + Quarters(t), side,
-                      [r, t, mid = side * 0.5f](SDL_Surface& surface) {
-                          // A ring thinner than a pixel is drawn a pixel wide and fainter, as a
-                          // stroke is.
-                          const float width = std::max(t, 1.0f);
-                          const float faint = std::min(t, 1.0f);
-                          PaintRound(surface, mid, [r, width, faint](float d) {
-                              return faint * Coverage(width * 0.5f - std::abs(d - r));
-                          });
-                          return true;
-                      });
+    return RoundShape(
+        ShapeKey('o', r) + "t" + Quarters(t), side,
+        [r, t, mid = side * 0.5f](SDL_Surface& surface) {
+            // A ring thinner than a pixel is drawn a pixel wide and fainter, as a
+            // stroke is.
+            const float width = std::max(t, 1.0f);
+            const float faint = std::min(t, 1.0f);
+            const float half = width * 0.5f + 0.5f;
+            PaintRound(surface, mid, {r + half, r - half, 0.0f}, [r, width, faint](float d) {
+                return faint * Coverage(width * 0.5f - std::abs(d - r));
+            });
+            return true;
+        },
+        colour);
 }
 
 SdlPainter::Ink SdlPainter::Painted(Drawing draw) {
@@ -898,7 +1008,8 @@ void SdlPainter::Quad(SDL_FRect target, SDL_FRect source, Colour tint, SDL_Textu
         const SDL_Rect from{static_cast<int>(source.x), static_cast<int>(source.y),
                             static_cast<int>(source.w), static_cast<int>(source.h)};
         if (moving != nullptr) {
-            KeepCopy(moving, movingGeneration_, &from, target, c);
+            // Its pixels are in their colour already.
+            KeepCopy(moving, movingGeneration_, &from, target, SDL_Color{255, 255, 255, 255});
         } else if (source.x == kWhitePatch.x && source.y == kWhitePatch.y) {
             KeepFill(target, c);
         } else {
@@ -955,7 +1066,7 @@ void SdlPainter::PaintRoundedRect(Rect rect, float radius, Colour colour) {
         return;
     }
     // The corners are the quarters of a disc of the corner's radius; the rest, three plain quads.
-    const Round disc = DiscShape(r);
+    const Round disc = DiscShape(r, colour);
     if (disc.place != nullptr) {
         CornerQuads(x0, y0, x1, y1, r, disc, RoundSide(r, 0.0f) * 0.5f, colour);
     } else {
@@ -984,9 +1095,7 @@ void SdlPainter::CornerFans(float x0, float y0, float x1, float y1, float r, Col
     const int segments =
         static_cast<int>(std::clamp(std::ceil(0.25f * kTurn / std::max(step, 0.01f)), 2.0f, 64.0f));
     const bool atlas = !software_;
-    const SDL_FPoint white =
-        atlas ? SDL_FPoint{0.5f * kWhite / kAtlasWidth, 0.5f * kWhite / kAtlasHeight}
-              : SDL_FPoint{};
+    const SDL_FPoint white = atlas ? kWhiteCentre : SDL_FPoint{};
     const SDL_Color solid = ToSdl(tint);
     const SDL_Color clear{solid.r, solid.g, solid.b, 0};
     std::vector<SDL_Vertex> vertices;
@@ -1034,7 +1143,7 @@ void SdlPainter::PaintRoundedRectOutline(Rect rect, float radius, float thicknes
     const float outer = std::round(radius * scale + half);
     Round ring;
     if (textures_ && outer >= t && 2.0f * outer <= std::min(x1 - x0, y1 - y0)) {
-        ring = RingShape(outer - t * 0.5f, t);
+        ring = RingShape(outer - t * 0.5f, t, colour);
     }
     if (ring.place == nullptr) {
         Painter::PaintRoundedRectOutline(rect, radius, thickness, colour);
@@ -1050,7 +1159,7 @@ void SdlPainter::PaintRoundedRectOutline(Rect rect, float radius, float thicknes
 
 void SdlPainter::PaintCircle(Vec2 centre, float radius, Colour colour) {
     const float r = radius * letterbox_.scale;
-    const Round disc = DiscShape(r);
+    const Round disc = DiscShape(r, colour);
     const float side = RoundSide(r, 0.0f);
     const float mid = side * 0.5f;
     if (disc.place == nullptr) {
@@ -1070,7 +1179,7 @@ void SdlPainter::PaintArc(Vec2 centre, float radius, float fromAngle, float toAn
     const float t = thickness * letterbox_.scale;
     Round ring;
     if (toAngle - fromAngle >= kTurn - 1e-4f) {
-        ring = RingShape(r, t);
+        ring = RingShape(r, t, colour);
     }
     if (ring.place == nullptr) {
         MeshPainter::PaintArc(centre, radius, fromAngle, toAngle, thickness, colour, cap);

@@ -2,13 +2,14 @@
 // pictures are drawn once at their pixel size into one atlas texture (white, tinted per vertex),
 // filled as they are needed two frames running, so a frame is mostly quads of one texture in
 // one batch; rectangles and the straight parts of rounded ones are quads of a white patch, and
-// the backdrop is the clear. With SDL's software renderer, a disc or ring that an animation
-// resizes goes into a small atlas made again each frame instead. What the atlases do not hold
-// (arcs, lines, pictures being resized) goes as triangles through SDL_RenderGeometry. Text is
-// rasterised by SDL2_ttf at the window's pixel size, or at the size it rests at while an
-// animation scales it, and kept as textures while it is in use. A frame's draws are kept and
-// compared with the frame before's: an unchanged frame is not drawn, and on an output that keeps
-// its pixels (the software renderer's surface) only the areas where they differ are drawn again.
+// the backdrop is the clear (with SDL's software renderer, a fill of what the opaque fills leave).
+// With SDL's software renderer, a disc or ring that an animation resizes goes into a small atlas
+// made again each frame instead. What the atlases do not hold (arcs, lines, pictures being resized)
+// goes as triangles through SDL_RenderGeometry. Text is rasterised by SDL2_ttf at the window's
+// pixel size, or at the size it rests at while an animation scales it, and kept as textures while
+// it is in use. A frame's draws are kept and compared with the frame before's: an unchanged frame
+// is not drawn, and on an output that keeps its pixels (the software renderer's surface) only the
+// areas where they differ are drawn again.
 #pragma once
 
 #include <SDL.h>
@@ -142,6 +143,11 @@ private:
     // nothing differs.
     std::vector<SDL_Rect> Changed() const;
     static void MergeAreas(std::vector<SDL_Rect>& areas);
+    // An opaque fill whose edges lie between pixels.
+    static bool OpaqueOnWholePixels(const Draw& d);
+    // The parts of `area` that no opaque fill of the frame covers inside `clip`, the pixels the
+    // backdrop shows through.
+    std::vector<SDL_Rect> Uncovered(const SDL_Rect& area, const SDL_Rect& clip) const;
     // Draws the frame's draws that touch `area` (the whole output when null), inside it.
     void Replay(const SDL_Rect* area);
     void Flush();
@@ -162,7 +168,8 @@ private:
         std::optional<SDL_Rect> Place(int w, int h);
         void Start(SDL_Point at, int firstHeight);
     };
-    // A disc or ring: its place in the atlas, or in a texture of this frame's moving shapes.
+    // A disc or ring: its place in the atlas (white, tinted when copied), or in a texture of
+    // this frame's moving shapes (in the colour it was asked for).
     struct Round {
         const SDL_Rect* place = nullptr;
         SDL_Texture* texture = nullptr;  // null: the atlas
@@ -170,21 +177,21 @@ private:
     // The atlas's place of the shape under `key`, drawn by `ink` on a clear `width` x `height`
     // pixels when missing and wanted in the frame before too; null when it cannot be had now.
     const SDL_Rect* Shape(const std::string& key, int width, int height, const Ink& ink);
-    // A place for a square shape drawn only for this frame, and its texture; null when there is
-    // no room.
-    const SDL_Rect* MovingShape(int side, const Ink& ink, SDL_Texture*& texture);
+    // A place for a square shape drawn only for this frame in `colour`, and its texture; null
+    // when there is no room.
+    const SDL_Rect* MovingShape(int side, const Ink& ink, Colour colour, SDL_Texture*& texture);
     // Draws a shape by `ink` into `place` of `texture`.
     static bool Make(SDL_Texture& texture, const SDL_Rect& place, const Ink& ink);
     // A disc of radius r pixels, and a ring of centre radius r and thickness t.
-    Round RoundShape(const std::string& key, float side, const Ink& ink);
-    Round DiscShape(float r);
-    Round RingShape(float r, float t);
+    Round RoundShape(const std::string& key, float side, const Ink& ink, Colour colour);
+    Round DiscShape(float r, Colour colour);
+    Round RingShape(float r, float t, Colour colour);
     // The side of the square place of a disc or ring in the atlas.
     static float RoundSide(float radius, float thickness);
     // An ink that draws through a painter of triangles.
     static Ink Painted(Drawing draw);
-    // Queues a quad of the atlas (of a texture of moving shapes when `moving`): `source` in its
-    // pixels onto `target` in window pixels.
+    // Queues a quad of the atlas, tinted, or of a texture of moving shapes when `moving`, in its
+    // own colours: `source` in its pixels onto `target` in window pixels.
     void Quad(SDL_FRect target, SDL_FRect source, Colour tint, SDL_Texture* moving = nullptr);
     // The four corners of the box (x0, y0)-(x1, y1), each a quarter of `shape`, a disc or ring of
     // radius r centred `mid` pixels into it.
