@@ -172,7 +172,9 @@ std::unique_ptr<SdlPainter> SdlPainter::Create(SDL_Renderer& renderer, const Fon
         if (!font) {
             error = "cannot open the font " + file + ": " + TTF_GetError();
         } else {
-            TTF_SetFontHinting(font.get(), TTF_HINTING_LIGHT);
+            // Unhinted: FreeType's light hinting made the first text of each face cost as much
+            // again (the start's first frame), for a difference nobody sees at these sizes.
+            TTF_SetFontHinting(font.get(), TTF_HINTING_NONE);
         }
         return font;
     };
