@@ -35,6 +35,8 @@ constexpr SDL_FRect kWhitePatch{0.0f, 0.0f, kWhite, kWhite};
 // Where a plain triangle samples the white patch.
 constexpr SDL_FPoint kWhiteCentre{0.5f * kWhite / SdlPainter::kAtlasWidth,
                                   0.5f * kWhite / SdlPainter::kAtlasHeight};
+// Draws before an opaque fill that are checked for overlapping it, at most.
+constexpr std::size_t kMostUnderOpaque = 256;
 
 Uint8 Byte(float channel) {
     return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
@@ -483,8 +485,18 @@ void SdlPainter::Replay(const SDL_Rect* area) {
     }
     SDL_RenderSetClipRect(&renderer_, &clip);
     SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
-    for (const Draw& draw : std::span(now_.draws).subspan(first)) {
+    const std::vector<bool> drawnFirst = software_ ? std::vector<bool>() : OpaqueFirst(first);
+    for (std::size_t i = first; i < now_.draws.size(); ++i) {
+        const Draw& draw = now_.draws[i];
         if (area != nullptr && !SDL_HasIntersection(&draw.bounds, &clip)) {
+            continue;
+        }
+        if (!software_ && draw.kind == Draw::Kind::fill) {
+            // Not drawn first: in the batch, a quad of the atlas's white patch.
+            if (!drawnFirst[i]) {
+                UseTexture(atlas_.get());
+                PlainQuad(draw.target, draw.colour, kWhiteCentre);
+            }
             continue;
         }
         if (draw.kind == Draw::Kind::geometry) {
@@ -494,8 +506,8 @@ void SdlPainter::Replay(const SDL_Rect* area) {
                              now_.vertices.begin() + static_cast<std::ptrdiff_t>(draw.firstVertex),
                              now_.vertices.begin() +
                                  static_cast<std::ptrdiff_t>(draw.firstVertex + draw.vertexCount));
-            for (std::size_t i = 0; i < draw.indexCount; ++i) {
-                indices_.push_back(base + now_.indices[draw.firstIndex + i]);
+            for (std::size_t v = 0; v < draw.indexCount; ++v) {
+                indices_.push_back(base + now_.indices[draw.firstIndex + v]);
             }
             continue;
         }
@@ -515,6 +527,50 @@ void SdlPainter::Replay(const SDL_Rect* area) {
     }
     Flush();
     batchTexture_ = nullptr;
+}
+
+std::vector<bool> SdlPainter::OpaqueFirst(std::size_t first) {
+    // The pixels whose centres a draw's quads and triangles cover, for a GPU: its bounds without
+    // the pixel of room around them.
+    const auto Covered = [](const Draw& d) {
+        return SDL_Rect{d.bounds.x + 1, d.bounds.y + 1, d.bounds.w - 2, d.bounds.h - 2};
+    };
+    // An opaque fill that nothing drawn before it in the frame overlaps can go first. Those are
+    // drawn together, untextured and without blending: a GPU, and far more llvmpipe, shades such
+    // pixels for much less than blended pixels of a texture.
+    std::vector<bool> early(now_.draws.size(), false);
+    std::vector<SDL_Rect> under;
+    for (std::size_t i = first; i < now_.draws.size() && under.size() <= kMostUnderOpaque; ++i) {
+        const Draw& d = now_.draws[i];
+        const SDL_Rect mine = Covered(d);
+        const bool alone = std::none_of(under.begin(), under.end(), [&](const SDL_Rect& r) {
+            return SDL_HasIntersection(&r, &mine) == SDL_TRUE;
+        });
+        if (d.kind == Draw::Kind::fill && d.colour.a == 255 && alone) {
+            early[i] = true;
+            PlainQuad(d.target, d.colour, SDL_FPoint{});
+        } else {
+            under.push_back(mine);
+        }
+    }
+    if (!indices_.empty()) {
+        SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_NONE);
+        batchTexture_ = nullptr;
+        Flush();
+        SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
+    }
+    return early;
+}
+
+void SdlPainter::PlainQuad(const SDL_FRect& target, SDL_Color colour, SDL_FPoint texel) {
+    const auto base = static_cast<int>(vertices_.size());
+    const float x1 = target.x + target.w;
+    const float y1 = target.y + target.h;
+    vertices_.insert(vertices_.end(), {{{target.x, target.y}, colour, texel},
+                                       {{x1, target.y}, colour, texel},
+                                       {{x1, y1}, colour, texel},
+                                       {{target.x, y1}, colour, texel}});
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 bool SdlPainter::OpaqueOnWholePixels(const Draw& d) {
@@ -1017,6 +1073,11 @@ void SdlPainter::Quad(SDL_FRect target, SDL_FRect source, Colour tint, SDL_Textu
         } else {
             KeepCopy(atlas_.get(), atlasGeneration_, &from, target, c);
         }
+        return;
+    }
+    if (source.x == kWhitePatch.x && source.y == kWhitePatch.y && c.a == 255) {
+        // May be drawn first, without the atlas (Replay).
+        KeepFill(target, c);
         return;
     }
     const float u0 = source.x / kAtlasWidth;

@@ -2,14 +2,16 @@
 // pictures are drawn once at their pixel size into one atlas texture (white, tinted per vertex),
 // filled as they are needed two frames running, so a frame is mostly quads of one texture in
 // one batch; rectangles and the straight parts of rounded ones are quads of a white patch, and
-// the backdrop is the clear (with SDL's software renderer, a fill of what the opaque fills leave).
-// With SDL's software renderer, a disc or ring that an animation resizes goes into a small atlas
-// made again each frame instead. What the atlases do not hold (arcs, lines, pictures being resized)
-// goes as triangles through SDL_RenderGeometry. Text is rasterised by SDL2_ttf at the window's
-// pixel size, or at the size it rests at while an animation scales it, and kept as textures while
-// it is in use. A frame's draws are kept and compared with the frame before's: an unchanged frame
-// is not drawn, and on an output that keeps its pixels (the software renderer's surface) only the
-// areas where they differ are drawn again.
+// the backdrop is the clear. With a GPU renderer, the opaque ones that nothing drawn before them
+// overlaps go first, in one batch without texture or blending (far cheaper pixels, on llvmpipe
+// most of all). With SDL's software renderer, rectangles are fills, the backdrop is filled only
+// where no opaque fill covers it, and a disc or ring that an animation resizes goes into a small
+// atlas made again each frame, in its colour. What the atlases do not hold (arcs, lines,
+// pictures being resized) goes as triangles through SDL_RenderGeometry. Text is rasterised by
+// SDL2_ttf at the window's pixel size, or at the size it rests at while an animation scales it,
+// and kept as textures while it is in use. A frame's draws are kept and compared with the frame
+// before's: an unchanged frame is not drawn, and on an output that keeps its pixels (the
+// software renderer's surface) only the areas where they differ are drawn again.
 #pragma once
 
 #include <SDL.h>
@@ -148,6 +150,11 @@ private:
     // The parts of `area` that no opaque fill of the frame covers inside `clip`, the pixels the
     // backdrop shows through.
     std::vector<SDL_Rect> Uncovered(const SDL_Rect& area, const SDL_Rect& clip) const;
+    // For a GPU: draws the opaque fills from `first` on that nothing drawn before them overlaps,
+    // all at once; which those were.
+    std::vector<bool> OpaqueFirst(std::size_t first);
+    // Queues a quad of one colour, sampling `texel` of the batch's texture.
+    void PlainQuad(const SDL_FRect& target, SDL_Color colour, SDL_FPoint texel);
     // Draws the frame's draws that touch `area` (the whole output when null), inside it.
     void Replay(const SDL_Rect* area);
     void Flush();

@@ -40,19 +40,35 @@ protected:
     void TearDown() override { TTF_Quit(); }
 
     enum class Path { software, gpu };
+    // A painter drawing with SDL's software renderer into a surface of the window's size.
+    struct Canvas {
+        SurfacePtr surface;
+        RendererPtr renderer;
+        std::unique_ptr<SdlPainter> painter;
+    };
+    Canvas Open(bool atlas = true, Path path = Path::software) {
+        Canvas canvas;
+        canvas.surface.reset(
+            SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+        canvas.renderer.reset(SDL_CreateSoftwareRenderer(canvas.surface.get()));
+        std::string error;
+        canvas.painter = SdlPainter::Create(*canvas.renderer, *fonts, error, atlas);
+        EXPECT_TRUE(canvas.painter) << error;
+        if (canvas.painter && path == Path::gpu) {
+            canvas.painter->DrawAsOnGpu();
+        }
+        return canvas;
+    }
     // The scene as it is now, drawn by one painter `times` over (a shape goes into the atlas
     // the second time it is drawn, so the third is drawn from it; the first has none); the
     // last is kept.
     SurfacePtr Draw(bool atlas, Path path = Path::software, int times = 3) {
-        SurfacePtr surface(
-            SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
-        const RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
-        std::string error;
-        const auto painter = SdlPainter::Create(*renderer, *fonts, error, atlas);
-        EXPECT_TRUE(painter) << error;
-        if (path == Path::gpu) {
-            painter->DrawAsOnGpu();
+        Canvas canvas = Open(atlas, path);
+        if (!canvas.painter) {
+            return std::move(canvas.surface);
         }
+        SDL_Renderer* const renderer = canvas.renderer.get();
+        SdlPainter* const painter = canvas.painter.get();
         const PictureLibrary pictures = painter->FromAtlas(GamePictures());
         std::size_t shapes = 0;
         for (int i = 0; i < times; ++i) {
@@ -60,7 +76,7 @@ protected:
             painter->Begin(kWidth, kHeight, BackdropColour(root, Colour::Bytes(238, 241, 246)));
             DrawScene(root, *painter, pictures);
             painter->End();
-            SDL_RenderFlush(renderer.get());
+            SDL_RenderFlush(renderer);
             if (i == 1) {
                 shapes = painter->cachedShapes();
             }
@@ -68,7 +84,7 @@ protected:
         if (times == 3) {
             EXPECT_EQ(painter->cachedShapes(), shapes) << "the same screen again made new shapes";
         }
-        return surface;
+        return std::move(canvas.surface);
     }
 
     std::optional<FontFiles> fonts;
@@ -175,21 +191,14 @@ TEST_F(SdlPainterTest, EveryScreenLooksAsTheMeshPainterDrawsIt) {
 // A painter that draws again only what changed, on a surface that keeps its pixels, against
 // one that draws every frame whole: the same pixels after every frame of a played game.
 TEST_F(SdlPainterTest, APartialRedrawLooksAsAWholeOne) {
-    struct Output {
-        SurfacePtr surface;
-        RendererPtr renderer;
-        std::unique_ptr<SdlPainter> painter;
+    struct Output : Canvas {
         PictureLibrary pictures;
     };
     const auto open = [this] {
-        Output out;
-        out.surface.reset(
-            SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
-        out.renderer.reset(SDL_CreateSoftwareRenderer(out.surface.get()));
-        std::string error;
-        out.painter = SdlPainter::Create(*out.renderer, *fonts, error);
-        EXPECT_TRUE(out.painter) << error;
-        out.pictures = out.painter->FromAtlas(GamePictures());
+        Output out{Open(), {}};
+        if (out.painter) {
+            out.pictures = out.painter->FromAtlas(GamePictures());
+        }
         return out;
     };
     Output partial = open();
@@ -255,22 +264,15 @@ TEST_F(SdlPainterTest, APartialRedrawLooksAsAWholeOne) {
 // Two small changes at opposite corners are drawn again where they are, not across the window
 // between them, and the frame still looks as one drawn whole.
 TEST_F(SdlPainterTest, ChangesFarApartAreDrawnAgainApart) {
-    const auto open = [this](SurfacePtr& surface, RendererPtr& renderer) {
-        surface.reset(
-            SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
-        renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
-        std::string error;
-        auto painter = SdlPainter::Create(*renderer, *fonts, error);
-        EXPECT_TRUE(painter) << error;
-        return painter;
-    };
-    SurfacePtr partialSurface;
-    RendererPtr partialRenderer;
-    SurfacePtr wholeSurface;
-    RendererPtr wholeRenderer;
-    const auto partial = open(partialSurface, partialRenderer);
-    const auto whole = open(wholeSurface, wholeRenderer);
-    ASSERT_TRUE(partial && whole);
+    const Canvas partialCanvas = Open();
+    const Canvas wholeCanvas = Open();
+    ASSERT_TRUE(partialCanvas.painter && wholeCanvas.painter);
+    SdlPainter* const partial = partialCanvas.painter.get();
+    SdlPainter* const whole = wholeCanvas.painter.get();
+    SDL_Renderer* const partialRenderer = partialCanvas.renderer.get();
+    SDL_Renderer* const wholeRenderer = wholeCanvas.renderer.get();
+    SDL_Surface* const partialSurface = partialCanvas.surface.get();
+    SDL_Surface* const wholeSurface = wholeCanvas.surface.get();
     const Colour backdrop = Colour::Bytes(238, 241, 246);
     const auto draw = [&](SdlPainter& painter, SDL_Renderer& renderer, float shift, bool all) {
         if (all) {
@@ -337,12 +339,11 @@ TEST_F(SdlPainterTest, DiscsAndRingsCoverWhatTheirDistanceSays) {
             SCOPED_TRACE(grow > 0.0f ? "being resized" : "still");
             SCOPED_TRACE(fade < 1.0f ? "fading" : "whole");
             const Colour ink{0.0f, 0.0f, 0.0f, fade};
-            SurfacePtr surface(
-                SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
-            const RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
-            std::string error;
-            const auto painter = SdlPainter::Create(*renderer, *fonts, error);
-            ASSERT_TRUE(painter) << error;
+            const Canvas canvas = Open();
+            ASSERT_TRUE(canvas.painter);
+            SdlPainter* const painter = canvas.painter.get();
+            SDL_Renderer* const renderer = canvas.renderer.get();
+            const SDL_Surface& surface = *canvas.surface;
             float r = shape.radius;
             for (int i = 0; i < kFrames; ++i) {
                 r = shape.radius + grow * static_cast<float>(i);
@@ -354,7 +355,7 @@ TEST_F(SdlPainterTest, DiscsAndRingsCoverWhatTheirDistanceSays) {
                     painter->FillCircle({2 * kCentreX, 2 * kCentreY}, 2 * r, ink);
                 }
                 painter->End();
-                SDL_RenderFlush(renderer.get());
+                SDL_RenderFlush(renderer);
             }
             // Each pixel sampled half a pixel past its centre, with an edge soft across a pixel;
             // a ring thinner than a pixel is a pixel wide and fainter.
@@ -371,7 +372,7 @@ TEST_F(SdlPainterTest, DiscsAndRingsCoverWhatTheirDistanceSays) {
                         shape.thickness > 0.0f ? width * 0.5f - std::abs(d - r) : r - d;
                     const float alpha = fade * faint * std::clamp(inside + 0.5f, 0.0f, 1.0f);
                     const int expected = static_cast<int>(std::lround(255.0f * (1.0f - alpha)));
-                    const int off = std::abs(Channel(*surface, x, y, 0) - expected);
+                    const int off = std::abs(Channel(surface, x, y, 0) - expected);
                     if (off > worst) {
                         worst = off;
                         worstX = x;
@@ -381,6 +382,43 @@ TEST_F(SdlPainterTest, DiscsAndRingsCoverWhatTheirDistanceSays) {
             }
             // Blending rounds by a step or two.
             EXPECT_LE(worst, 3) << "at " << worstX << "," << worstY;
+        }
+    }
+}
+
+// With a GPU, the opaque fills that nothing drawn before them overlaps are drawn first,
+// together; one over something drawn before it must stay over it.
+TEST_F(SdlPainterTest, AnOpaqueFillStaysOverWhatWasDrawnBeforeIt) {
+    for (const Path path : {Path::software, Path::gpu}) {
+        SCOPED_TRACE(path == Path::gpu ? "GPU" : "software");
+        const Canvas canvas = Open(true, path);
+        ASSERT_TRUE(canvas.painter);
+        SdlPainter* const painter = canvas.painter.get();
+        SDL_Renderer* const renderer = canvas.renderer.get();
+        const SDL_Surface& surface = *canvas.surface;
+        for (int i = 0; i < 3; ++i) {
+            painter->Begin(kWidth, kHeight, Colour::Bytes(255, 255, 255));
+            painter->FillRect({{100.0f, 100.0f}, {200.0f, 200.0f}}, Colour::Bytes(0, 160, 0));
+            painter->FillCircle({540.0f, 960.0f}, 200.0f, Colour::Bytes(200, 0, 0));
+            painter->DrawText("8", {{440.0f, 1300.0f}, {200.0f, 200.0f}}, 160.0f,
+                              Colour::Bytes(0, 0, 0), TextAlign::centre, true);
+            painter->FillRect({{500.0f, 920.0f}, {80.0f, 80.0f}}, Colour::Bytes(0, 0, 220));
+            painter->FillRect({{400.0f, 1300.0f}, {280.0f, 200.0f}}, Colour::Bytes(0, 0, 220));
+            painter->End();
+            SDL_RenderFlush(renderer);
+        }
+        const auto rgb = [&](int x, int y) {
+            return std::vector<int>{Channel(surface, x, y, 2), Channel(surface, x, y, 1),
+                                    Channel(surface, x, y, 0)};
+        };
+        EXPECT_EQ(rgb(100, 100), (std::vector<int>{0, 160, 0})) << "the fill alone";
+        EXPECT_EQ(rgb(270, 480), (std::vector<int>{0, 0, 220})) << "the fill over the disc";
+        EXPECT_EQ(rgb(270, 430), (std::vector<int>{200, 0, 0})) << "the disc around it";
+        for (int y = 650; y < 750; ++y) {
+            for (int x = 200; x < 340; ++x) {
+                ASSERT_EQ(rgb(x, y), (std::vector<int>{0, 0, 220}))
+                    << "the text shows through the fill over it at " << x << "," << y;
+            }
         }
     }
 }
