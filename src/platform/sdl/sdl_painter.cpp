@@ -268,6 +268,9 @@ bool SdlPainter::End() {
     redrawnPixels_ = all ? static_cast<long long>(whole.w) * whole.h : pixels;
     whole_ = false;
     const bool changed = !areas.empty();
+    if (software_ && changed) {
+        FindSolidFills();
+    }
     if (all) {
         Replay(nullptr);
     } else {
@@ -491,6 +494,15 @@ void SdlPainter::Replay(const SDL_Rect* area) {
         if (area != nullptr && !SDL_HasIntersection(&draw.bounds, &clip)) {
             continue;
         }
+        if (software_ && draw.kind == Draw::Kind::fill && solids_[i].a == 255) {
+            Flush();
+            const SDL_Color c = solids_[i];
+            SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(&renderer_, c.r, c.g, c.b, 255);
+            SDL_RenderFillRectF(&renderer_, &draw.target);
+            SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
+            continue;
+        }
         if (!software_ && draw.kind == Draw::Kind::fill) {
             // Not drawn first: in the batch, a quad of the atlas's white patch.
             if (!drawnFirst[i]) {
@@ -579,12 +591,58 @@ bool SdlPainter::OpaqueOnWholePixels(const Draw& d) {
            Whole(t.w) && Whole(t.h);
 }
 
+void SdlPainter::FindSolidFills() {
+    // The pixels a draw may touch: a fill or copy on whole pixels touches just those.
+    const auto touched = [](const Draw& d) {
+        const SDL_FRect& t = d.target;
+        if (d.kind != Draw::Kind::geometry && Whole(t.x) && Whole(t.y) && Whole(t.w) &&
+            Whole(t.h)) {
+            return SDL_Rect{static_cast<int>(t.x), static_cast<int>(t.y), static_cast<int>(t.w),
+                            static_cast<int>(t.h)};
+        }
+        return d.bounds;
+    };
+    solids_.assign(now_.draws.size(), SDL_Color{0, 0, 0, 0});
+    const SDL_Color b = now_.backdrop;
+    for (std::size_t i = 0; i < now_.draws.size(); ++i) {
+        const Draw& d = now_.draws[i];
+        const SDL_FRect& t = d.target;
+        // Only a fill on whole pixels is known to cover them (SDL rounds the others its own way).
+        if (d.kind != Draw::Kind::fill || !Whole(t.x) || !Whole(t.y) || !Whole(t.w) ||
+            !Whole(t.h)) {
+            continue;
+        }
+        if (d.colour.a == 255) {
+            solids_[i] = d.colour;
+            continue;
+        }
+        // A translucent fill over nothing but the backdrop (a card fading in) is the colour the
+        // two blend to, which SDL fills several times faster than it blends. The blend is SDL's
+        // own for 8-bit channels: the colour weighted by its alpha, the backdrop by the rest.
+        const SDL_Rect fill{static_cast<int>(t.x), static_cast<int>(t.y), static_cast<int>(t.w),
+                            static_cast<int>(t.h)};
+        const bool alone =
+            std::none_of(now_.draws.begin(), now_.draws.begin() + static_cast<std::ptrdiff_t>(i),
+                         [&](const Draw& e) {
+                             const SDL_Rect under = touched(e);
+                             return SDL_HasIntersection(&under, &fill) == SDL_TRUE;
+                         });
+        if (alone && d.colour.a > 0) {
+            const unsigned a = d.colour.a;
+            const auto mix = [a](unsigned over, unsigned under) {
+                return static_cast<Uint8>((255 - a) * under / 255 + over * a / 255);
+            };
+            solids_[i] = {mix(d.colour.r, b.r), mix(d.colour.g, b.g), mix(d.colour.b, b.b), 255};
+        }
+    }
+}
+
 std::vector<SDL_Rect> SdlPainter::Uncovered(const SDL_Rect& area, const SDL_Rect& clip) const {
     std::vector<SDL_Rect> left{area};
     std::vector<SDL_Rect> next;
-    for (const Draw& d : now_.draws) {
-        // Only a fill on whole pixels is known to cover them (SDL rounds the others its own way).
-        if (!OpaqueOnWholePixels(d)) {
+    for (std::size_t i = 0; i < now_.draws.size(); ++i) {
+        const Draw& d = now_.draws[i];
+        if (solids_[i].a != 255) {
             continue;
         }
         const SDL_Rect fill{static_cast<int>(d.target.x), static_cast<int>(d.target.y),

@@ -147,7 +147,10 @@ private:
     static void MergeAreas(std::vector<SDL_Rect>& areas);
     // An opaque fill whose edges lie between pixels.
     static bool OpaqueOnWholePixels(const Draw& d);
-    // The parts of `area` that no opaque fill of the frame covers inside `clip`, the pixels the
+    // Software renderer: which of the frame's fills can be filled without blending, and in what
+    // colour (solids_, alpha 255 where one can).
+    void FindSolidFills();
+    // The parts of `area` that no solid fill of the frame covers inside `clip`, the pixels the
     // backdrop shows through.
     std::vector<SDL_Rect> Uncovered(const SDL_Rect& area, const SDL_Rect& clip) const;
     // For a GPU: draws the opaque fills from `first` on that nothing drawn before them overlaps,
@@ -246,6 +249,7 @@ private:
     bool clearAtlas_ = false;  // the atlas was full: cleared at the next Begin
     Frame now_;
     Frame before_;
+    std::vector<SDL_Color> solids_;  // by draw of now_
     bool whole_ = true;
     SDL_Rect redrawn_{};
     long long redrawnPixels_ = 0;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -419,6 +420,46 @@ TEST_F(SdlPainterTest, AnOpaqueFillStaysOverWhatWasDrawnBeforeIt) {
                 ASSERT_EQ(rgb(x, y), (std::vector<int>{0, 0, 220}))
                     << "the text shows through the fill over it at " << x << "," << y;
             }
+        }
+    }
+}
+
+// With the software renderer, a translucent fill over nothing but the backdrop is filled in the
+// colour the two blend to: the same pixels as SDL's blending, and one over something else still
+// blends with it.
+TEST_F(SdlPainterTest, ATranslucentFillLooksAsSdlBlendsIt) {
+    const Colour backdrop = Colour::Bytes(238, 241, 246);
+    const Colour fading = Colour::Bytes(92, 124, 250, 77);
+    const Canvas canvas = Open();
+    ASSERT_TRUE(canvas.painter);
+    for (int i = 0; i < 3; ++i) {
+        canvas.painter->Begin(kWidth, kHeight, backdrop);
+        canvas.painter->FillCircle({540.0f, 1400.0f}, 200.0f, Colour::Bytes(200, 0, 0));
+        canvas.painter->FillRect({{100.0f, 100.0f}, {400.0f, 300.0f}}, fading);
+        canvas.painter->FillRect({{500.0f, 1360.0f}, {80.0f, 80.0f}}, fading);
+        canvas.painter->End();
+        SDL_RenderFlush(canvas.renderer.get());
+    }
+    // The same fills drawn by SDL alone, blended.
+    Canvas reference = Open();
+    SDL_Renderer* const r = reference.renderer.get();
+    SDL_SetRenderDrawColor(r, 238, 241, 246, 255);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, 200, 0, 0, 255);
+    const SDL_Rect underDisc{250, 680, 40, 40};
+    SDL_RenderFillRect(r, &underDisc);
+    SDL_SetRenderDrawColor(r, 92, 124, 250, 77);
+    const SDL_Rect alone{50, 50, 200, 150};
+    SDL_RenderFillRect(r, &alone);
+    SDL_RenderFillRect(r, &underDisc);
+    SDL_RenderFlush(r);
+    for (const auto& [x, y, what] : {std::tuple{60, 60, "the fill over the backdrop"},
+                                     {249, 199, "its far corner"},
+                                     {270, 700, "the fill over the disc"}}) {
+        SCOPED_TRACE(what);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(Channel(*canvas.surface, x, y, c), Channel(*reference.surface, x, y, c));
         }
     }
 }
