@@ -118,12 +118,17 @@ class Run:
 
     def stop(self):
         self.rss_kib = self.peak_rss_kib()
-        self.process.send_signal(signal.SIGTERM)
-        try:
-            _, status, _ = os.wait4(self.process.pid, 0)
-        except ChildProcessError:
-            return
-        self.process.returncode = status
+        # SDL turns SIGTERM into a quit event, but one that lands just before SDL starts waiting
+        # for events without a timeout is seen only at the next wake-up: it is sent again.
+        for _ in range(3):
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(timeout=5)
+                return
+            except subprocess.TimeoutExpired:
+                pass
+        self.process.kill()
+        self.process.wait()
 
 
 def game_argv(work, *flags):
