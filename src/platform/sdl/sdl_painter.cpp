@@ -60,6 +60,16 @@ bool Whole(float v) {
     return std::floor(v) == v && std::abs(v) < 1e6f;
 }
 
+// The pixels of a target on whole pixels, which a fill or copy touches exactly; none for one
+// that is not (SDL rounds those its own way).
+std::optional<SDL_Rect> OnWholePixels(const SDL_FRect& t) {
+    if (!Whole(t.x) || !Whole(t.y) || !Whole(t.w) || !Whole(t.h)) {
+        return std::nullopt;
+    }
+    return SDL_Rect{static_cast<int>(t.x), static_cast<int>(t.y), static_cast<int>(t.w),
+                    static_cast<int>(t.h)};
+}
+
 bool Same(SDL_Color a, SDL_Color b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
@@ -494,15 +504,6 @@ void SdlPainter::Replay(const SDL_Rect* area) {
         if (area != nullptr && !SDL_HasIntersection(&draw.bounds, &clip)) {
             continue;
         }
-        if (software_ && draw.kind == Draw::Kind::fill && solids_[i].a == 255) {
-            Flush();
-            const SDL_Color c = solids_[i];
-            SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(&renderer_, c.r, c.g, c.b, 255);
-            SDL_RenderFillRectF(&renderer_, &draw.target);
-            SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
-            continue;
-        }
         if (!software_ && draw.kind == Draw::Kind::fill) {
             // Not drawn first: in the batch, a quad of the atlas's white patch.
             if (!drawnFirst[i]) {
@@ -524,7 +525,9 @@ void SdlPainter::Replay(const SDL_Rect* area) {
             continue;
         }
         Flush();
-        const SDL_Color c = draw.colour;
+        // A fill the software renderer can fill solid, in the colour it blends to (solids_).
+        const bool solid = software_ && draw.kind == Draw::Kind::fill && solids_[i].a == 255;
+        const SDL_Color c = solid ? solids_[i] : draw.colour;
         if (draw.kind == Draw::Kind::fill) {
             SDL_SetRenderDrawBlendMode(&renderer_,
                                        c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -586,30 +589,23 @@ void SdlPainter::PlainQuad(const SDL_FRect& target, SDL_Color colour, SDL_FPoint
 }
 
 bool SdlPainter::OpaqueOnWholePixels(const Draw& d) {
-    const SDL_FRect& t = d.target;
-    return d.kind == Draw::Kind::fill && d.colour.a == 255 && Whole(t.x) && Whole(t.y) &&
-           Whole(t.w) && Whole(t.h);
+    return d.kind == Draw::Kind::fill && d.colour.a == 255 && OnWholePixels(d.target);
 }
 
 void SdlPainter::FindSolidFills() {
-    // The pixels a draw may touch: a fill or copy on whole pixels touches just those.
+    // The pixels a draw may touch.
     const auto touched = [](const Draw& d) {
-        const SDL_FRect& t = d.target;
-        if (d.kind != Draw::Kind::geometry && Whole(t.x) && Whole(t.y) && Whole(t.w) &&
-            Whole(t.h)) {
-            return SDL_Rect{static_cast<int>(t.x), static_cast<int>(t.y), static_cast<int>(t.w),
-                            static_cast<int>(t.h)};
-        }
-        return d.bounds;
+        const std::optional<SDL_Rect> exact =
+            d.kind == Draw::Kind::geometry ? std::nullopt : OnWholePixels(d.target);
+        return exact.value_or(d.bounds);
     };
     solids_.assign(now_.draws.size(), SDL_Color{0, 0, 0, 0});
     const SDL_Color b = now_.backdrop;
     for (std::size_t i = 0; i < now_.draws.size(); ++i) {
         const Draw& d = now_.draws[i];
-        const SDL_FRect& t = d.target;
-        // Only a fill on whole pixels is known to cover them (SDL rounds the others its own way).
-        if (d.kind != Draw::Kind::fill || !Whole(t.x) || !Whole(t.y) || !Whole(t.w) ||
-            !Whole(t.h)) {
+        const std::optional<SDL_Rect> fill = OnWholePixels(d.target);
+        // Only a fill on whole pixels is known to cover them.
+        if (d.kind != Draw::Kind::fill || !fill) {
             continue;
         }
         if (d.colour.a == 255) {
@@ -619,13 +615,11 @@ void SdlPainter::FindSolidFills() {
         // A translucent fill over nothing but the backdrop (a card fading in) is the colour the
         // two blend to, which SDL fills several times faster than it blends. The blend is SDL's
         // own for 8-bit channels: the colour weighted by its alpha, the backdrop by the rest.
-        const SDL_Rect fill{static_cast<int>(t.x), static_cast<int>(t.y), static_cast<int>(t.w),
-                            static_cast<int>(t.h)};
         const bool alone =
             std::none_of(now_.draws.begin(), now_.draws.begin() + static_cast<std::ptrdiff_t>(i),
                          [&](const Draw& e) {
                              const SDL_Rect under = touched(e);
-                             return SDL_HasIntersection(&under, &fill) == SDL_TRUE;
+                             return SDL_HasIntersection(&under, &*fill) == SDL_TRUE;
                          });
         if (alone && d.colour.a > 0) {
             const unsigned a = d.colour.a;
@@ -642,13 +636,9 @@ std::vector<SDL_Rect> SdlPainter::Uncovered(const SDL_Rect& area, const SDL_Rect
     std::vector<SDL_Rect> next;
     for (std::size_t i = 0; i < now_.draws.size(); ++i) {
         const Draw& d = now_.draws[i];
-        if (solids_[i].a != 255) {
-            continue;
-        }
-        const SDL_Rect fill{static_cast<int>(d.target.x), static_cast<int>(d.target.y),
-                            static_cast<int>(d.target.w), static_cast<int>(d.target.h)};
+        const std::optional<SDL_Rect> fill = OnWholePixels(d.target);
         SDL_Rect cover{};
-        if (!SDL_IntersectRect(&fill, &clip, &cover)) {
+        if (solids_[i].a != 255 || !fill || !SDL_IntersectRect(&*fill, &clip, &cover)) {
             continue;
         }
         next.clear();
