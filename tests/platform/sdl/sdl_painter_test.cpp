@@ -106,6 +106,18 @@ int Channel(const SDL_Surface& s, int x, int y, int c) {
     return static_cast<const Uint8*>(s.pixels)[y * s.pitch + x * 4 + c];
 }
 
+// The first row in which two pictures of the window differ by any byte; -1 when none does.
+int FirstRowDiffering(const SDL_Surface& a, const SDL_Surface& b) {
+    for (int y = 0; y < kHeight; ++y) {
+        const auto* p = static_cast<const Uint8*>(a.pixels) + y * a.pitch;
+        const auto* q = static_cast<const Uint8*>(b.pixels) + y * b.pitch;
+        if (!std::equal(p, p + kWidth * 4, q)) {
+            return y;
+        }
+    }
+    return -1;
+}
+
 Difference Compare(const SDL_Surface& a, const SDL_Surface& b) {
     Difference d;
     double sum = 0.0;
@@ -229,15 +241,9 @@ TEST_F(SdlPainterTest, APartialRedrawLooksAsAWholeOne) {
             const SDL_Rect r = partial.painter->lastRedrawn();
             unchanged += changed ? 0 : 1;
             partials += changed && r.w * r.h < kWidth * kHeight ? 1 : 0;
-            for (int y = 0; y < kHeight; ++y) {
-                const auto* a =
-                    static_cast<const Uint8*>(partial.surface->pixels) + y * partial.surface->pitch;
-                const auto* b =
-                    static_cast<const Uint8*>(whole.surface->pixels) + y * whole.surface->pitch;
-                ASSERT_TRUE(std::equal(a, a + kWidth * 4, b))
-                    << "frame " << frame << ", row " << y << " differs (redrawn " << r.x << ","
-                    << r.y << " " << r.w << "x" << r.h << ")";
-            }
+            const int row = FirstRowDiffering(*partial.surface, *whole.surface);
+            ASSERT_EQ(row, -1) << "frame " << frame << ", row " << row << " differs (redrawn "
+                               << r.x << "," << r.y << " " << r.w << "x" << r.h << ")";
         }
     };
     frames(120);
@@ -300,13 +306,8 @@ TEST_F(SdlPainterTest, ChangesFarApartAreDrawnAgainApart) {
             EXPECT_GT(r.w * r.h, kWidth * kHeight / 2) << "the bounds span both corners";
             EXPECT_LT(partial->lastRedrawnPixels(), kWidth * kHeight / 20);
         }
-        for (int y = 0; y < kHeight; ++y) {
-            const auto* a =
-                static_cast<const Uint8*>(partialSurface->pixels) + y * partialSurface->pitch;
-            const auto* b =
-                static_cast<const Uint8*>(wholeSurface->pixels) + y * wholeSurface->pitch;
-            ASSERT_TRUE(std::equal(a, a + kWidth * 4, b)) << "row " << y << " differs";
-        }
+        const int row = FirstRowDiffering(*partialSurface, *wholeSurface);
+        ASSERT_EQ(row, -1) << "row " << row << " differs";
     }
 }
 
