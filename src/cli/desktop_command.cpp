@@ -158,7 +158,7 @@ CLI::App* AddDesktopCommand(CLI::App& app, DesktopCommandOptions& options) {
                      "The window's height in screen points, 200 to 8192 (default 960)")
         ->type_name("N")
         ->check(CLI::Range(200, 8192).description(""));
-    command->add_option("--frames", options.frames, "Close after this many frames (measuring)")
+    command->add_option("--frames", options.frames, "Close after this many display frames of time (measuring)")
         ->type_name("N")
         ->check(WholeNumber());
     command->add_flag("--verbose", options.verbose,

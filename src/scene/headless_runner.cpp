@@ -38,33 +38,20 @@ HeadlessRunner::WaitOutcome HeadlessRunner::Wait(double seconds, double dt, int 
 void HeadlessRunner::WaitOnDemand(int frames, double dt) {
     const double step = std::min(dt, scene_.settings().maxDt);
     const double target = scene_.clock() + frames * step;
+    pacer_.SetFrameSeconds(step);
     // Every turn runs at least one frame or ends the wait, and a wait runs at most its frames.
     for (int turns = 0; turns < frames && scene_.clock() < target - kClockSlack; ++turns) {
-        const FrameDue due = scene_.NextFrameDue();
-        if (scene_.Covered()) {
-            // No scene time passes under a modal: what is due now runs, the rest of the wait
-            // passes with nothing to do.
-            if (!due.now()) {
-                return;
-            }
+        const Pacer::Wait wait = pacer_.Next(scene_, false);
+        if (wait.kind == Pacer::Wait::Kind::frame) {
             Frame(dt);
-        } else if (due.now()) {
-            Frame(dt);
+        } else if (scene_.Covered()) {
+            // No scene time passes under a modal: the rest of the wait passes with nothing to do.
+            return;
         } else {
             CatchUpClock(scene_,
-                         due.kind == FrameDue::Kind::at ? std::min(due.time, target) : target, step,
-                         [this](double frameDt) { Frame(frameDt); });
+                         wait.kind == Pacer::Wait::Kind::due ? std::min(wait.at, target) : target,
+                         step, [this](double frameDt) { Frame(frameDt); });
         }
-    }
-}
-
-void CatchUpClock(Scene& scene, double until, double step,
-                  const std::function<void(double dt)>& frame) {
-    while (scene.clock() < until - step - kClockSlack && !scene.Covered()) {
-        frame(std::min(HeadlessRunner::kCatchUpDt, until - step - scene.clock()));
-    }
-    if (scene.clock() < until - kClockSlack && !scene.Covered()) {
-        frame(until - scene.clock());
     }
 }
 

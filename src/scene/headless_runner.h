@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "scene/pacer.h"
 #include "scene/scene.h"
 
 namespace snapsum {
@@ -23,13 +24,9 @@ public:
         bool ran = true;      // false: more than its bound, and none ran
     };
 
-    // The longest frame a wait on demand catches the clock up with: 8 fixed-rate steps of
-    // 50 Hz, so that none is dropped.
-    static constexpr double kCatchUpDt = 0.16;
-
     // How a wait runs its frames: one every DT, or only when the scene's NextFrameDue() asks,
-    // catching the clock up in frames of at most kCatchUpDt to each time something is due, the
-    // last of them an ordinary frame of DT.
+    // paced as a window that sleeps is (pacer.h): the clock caught up in frames of at most
+    // Pacer::kCatchUpDt to each time something is due, the last of them an ordinary frame of DT.
     enum class Pace : std::uint8_t { everyFrame, onDemand };
 
     explicit HeadlessRunner(Scene& scene) : scene_(scene) {}
@@ -57,13 +54,7 @@ private:
 
     Scene& scene_;
     Pace pace_ = Pace::everyFrame;
+    Pacer pacer_;
 };
-
-// Brings the scene's clock to `until` as a wait on demand does, running `frame(dt)` for each
-// frame: long frames of at most HeadlessRunner::kCatchUpDt up to the last one, an ordinary frame
-// of `step` ending at `until`, so that what comes due then starts in a frame of the usual length.
-// Stops early when a frame leaves a modal covering the scene (no scene time passes under it).
-void CatchUpClock(Scene& scene, double until, double step,
-                  const std::function<void(double dt)>& frame);
 
 }  // namespace snapsum

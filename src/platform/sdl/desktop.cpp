@@ -15,6 +15,7 @@
 #include "platform/sdl/sdl_painter.h"
 #include "scene/input_mapper.h"
 #include "scene/letterbox.h"
+#include "scene/pacer.h"
 
 namespace snapsum {
 
@@ -25,8 +26,6 @@ constexpr Colour kDefaultBackdrop = Colour::Bytes(238, 241, 246);
 // A key-made swipe; Right shows the next page, as a finger moving left does.
 constexpr float kKeySwipe = 300.0f;
 constexpr double kFallbackRefresh = 60.0;
-// The longest frame of a catch-up: 8 fixed-rate steps, so none is dropped.
-constexpr double kCatchUpSeconds = 0.16;
 
 // SDL's video and SDL2_ttf, for the life of the window.
 class SdlVideo {
@@ -137,20 +136,22 @@ private:
     bool HandleFinger(PointerInput::Action action, const SDL_TouchFingerEvent& finger);
 
     void Measure();
-    // Whether frames run at the display's rate: something moves, shows or is pending.
-    bool Busy(FrameDue due) const;
+    // What keeps frames at the display's rate besides the scene's own: a picture to draw again,
+    // input held or to hand over, the hooks' own work.
+    bool Busy() const;
     // Takes events until `deadline` (performance counter ticks), or until a press, or one that
     // may change what a frame does when `wake` is set (then true is returned); then whatever
     // else is queued. A press is shown at once rather than at the next display frame.
     bool WaitUntil(Uint64 deadline, bool wake);
-    // Asleep until an event that may change what a frame does; false when the window closed.
+    // Asleep until an event that may change what a frame does, or the end of a run of --frames.
     bool Sleep();
     // When the hooks' timed work is next due, if ever.
     std::optional<Uint64> TimedDeadline() const;
-    // Runs `seconds` of scene time in frames of at most kCatchUpSeconds, the last one an
-    // ordinary frame: after a sleep until something timed came due.
-    void CatchUp(double seconds);
-    void RunFrame(double dt);
+    // Waits as the pacer says, from the last frame at `lastFrame`: whether input (or anything
+    // that may change a frame) woke the window, or nothing when no frame is to run now (the
+    // window closed or hid, or the front end's own timed work came first and was done).
+    std::optional<bool> Await(const Pacer::Wait& wait, Uint64 lastFrame);
+    void AfterFrame();
     void Draw();
 
     const DesktopOptions& options_;
@@ -161,6 +162,7 @@ private:
     std::unique_ptr<SdlPainter> painter_;
     PictureLibrary pictures_;
     InputMapper input_;
+    Pacer pacer_;
     Letterbox letterbox_;
     Vec2 pixelsPerPoint_{1.0f, 1.0f};
     Vec2 pixels_;
@@ -171,7 +173,9 @@ private:
     bool keyboardInUse_ = false;
     bool presented_ = false;
     std::uint64_t drawnRevision_ = 0;
-    std::uint64_t frames_ = 0;
+    // The next display frame, and the end of a run of --frames, in performance counter ticks.
+    Uint64 nextDisplayFrame_ = 0;
+    std::optional<Uint64> end_;
 };
 
 bool Desktop::Open(std::string& error) {
@@ -234,6 +238,7 @@ void Desktop::Measure() {
             ? mode.refresh_rate
             : kFallbackRefresh;
     frameSeconds_ = 1.0 / refresh;
+    pacer_.SetFrameSeconds(frameSeconds_);
 }
 
 bool Desktop::HandleMouse(PointerInput::Action action, std::int32_t x, std::int32_t y,
@@ -369,17 +374,12 @@ bool Desktop::Handle(const SDL_Event& event) {
     }
 }
 
-bool Desktop::Busy(FrameDue due) const {
-    if (!visible_) {
-        return false;
-    }
-    return dirty_ || scene_.revision() != drawnRevision_ || due.now() || input_.HasPendingWork() ||
+bool Desktop::Busy() const {
+    return dirty_ || scene_.revision() != drawnRevision_ || input_.HasPendingWork() ||
            (hooks_.busy && hooks_.busy());
 }
 
-void Desktop::RunFrame(double dt) {
-    RunFrameWithInput(input_, scene_, dt);
-    ++frames_;
+void Desktop::AfterFrame() {
     if (hooks_.afterFrame) {
         hooks_.afterFrame();
     }
@@ -412,6 +412,9 @@ bool Desktop::WaitUntil(Uint64 deadline, bool wake) {
     SDL_Event event;
     bool woken = false;
     const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+    if (end_) {
+        deadline = std::min(deadline, *end_);
+    }
     for (Uint64 now = SDL_GetPerformanceCounter(); now < deadline && running_;
          now = SDL_GetPerformanceCounter()) {
         const double ms = static_cast<double>(deadline - now) / ticksPerMs;
@@ -431,6 +434,9 @@ bool Desktop::WaitUntil(Uint64 deadline, bool wake) {
 }
 
 bool Desktop::Sleep() {
+    if (end_) {
+        return WaitUntil(*end_, true);
+    }
     SDL_Event event;
     if (SDL_WaitEvent(&event) == 0) {
         running_ = false;
@@ -456,14 +462,36 @@ std::optional<Uint64> Desktop::TimedDeadline() const {
     return SDL_GetPerformanceCounter() + static_cast<Uint64>(ticks);
 }
 
-void Desktop::CatchUp(double seconds) {
-    double left = seconds;
-    while (left > frameSeconds_ + kClockSlack && running_ && !scene_.Covered()) {
-        const double dt = std::min(kCatchUpSeconds, left - frameSeconds_);
-        RunFrame(dt);
-        left -= dt;
+std::optional<bool> Desktop::Await(const Pacer::Wait& wait, Uint64 lastFrame) {
+    bool woken = true;
+    if (wait.kind == Pacer::Wait::Kind::frame) {
+        // Frames keep to the display's rate; a press that comes meanwhile is taken at once.
+        WaitUntil(nextDisplayFrame_, false);
+    } else {
+        // Asleep until the due time, the front end's own timed work or an event.
+        std::optional<Uint64> dueAt;
+        if (wait.kind == Pacer::Wait::Kind::due) {
+            const double ticks =
+                std::min(wait.seconds, 3600.0) * static_cast<double>(SDL_GetPerformanceFrequency());
+            dueAt = lastFrame + static_cast<Uint64>(ticks);
+        }
+        const std::optional<Uint64> timedAt = TimedDeadline();
+        const bool timedFirst = timedAt && (!dueAt || *timedAt < *dueAt);
+        woken = timedFirst ? WaitUntil(*timedAt, true) : dueAt ? WaitUntil(*dueAt, true) : Sleep();
+        if (running_ && visible_ && !woken) {
+            if (timedFirst) {
+                hooks_.timed();
+                return std::nullopt;
+            }
+            if (!dueAt) {
+                return std::nullopt;  // nothing that changes a frame
+            }
+        }
     }
-    RunFrame(std::max(left, 0.0));
+    if (!running_ || !visible_ || (end_ && SDL_GetPerformanceCounter() >= *end_)) {
+        return std::nullopt;
+    }
+    return woken;
 }
 
 void Desktop::Run() {
@@ -472,65 +500,29 @@ void Desktop::Run() {
     }
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 lastFrame = SDL_GetPerformanceCounter();
-    Uint64 deadline = lastFrame;
-    // The first frame, and the first after a sleep with nothing due, count one display frame.
-    bool slept = true;
-    while (running_) {
-        const FrameDue due = visible_ ? scene_.NextFrameDue() : FrameDue::Never();
-        if (Busy(due)) {
-            // Frames keep to the display's rate; input that comes meanwhile is taken at once.
-            WaitUntil(deadline, false);
-            if (!running_ || !visible_) {
-                continue;
-            }
-            const Uint64 now = SDL_GetPerformanceCounter();
-            RunFrame(slept ? frameSeconds_ : static_cast<double>(now - lastFrame) / ticksPerSecond);
-            slept = false;
-            lastFrame = now;
-        } else if (due.kind == FrameDue::Kind::at) {
-            // Asleep until the due time or an event, then the clock catches up; what lies past
-            // the due time (a late wake) is not stepped through.
-            const double gap = std::max(due.time - scene_.clock(), 0.0);
-            const Uint64 dueAt = lastFrame + static_cast<Uint64>(gap * ticksPerSecond);
-            const std::optional<Uint64> timedAt = TimedDeadline();
-            const bool timedFirst = timedAt && *timedAt < dueAt;
-            const bool woken = WaitUntil(timedFirst ? *timedAt : dueAt, true);
-            if (!running_ || !visible_) {
-                continue;
-            }
-            if (timedFirst && !woken) {
-                hooks_.timed();
-                continue;
-            }
-            const Uint64 now = SDL_GetPerformanceCounter();
-            const double elapsed = static_cast<double>(now - lastFrame) / ticksPerSecond;
-            // A wake by the timer, however early by a hair, reaches the due time.
-            CatchUp(std::min(woken ? elapsed : std::max(elapsed, gap), gap + frameSeconds_));
-            slept = false;
-            lastFrame = now;
-        } else {
-            if (const std::optional<Uint64> timedAt = TimedDeadline()) {
-                const bool woken = WaitUntil(*timedAt, true);
-                if (!running_ || !visible_) {
-                    continue;
-                }
-                if (!woken) {
-                    hooks_.timed();
-                    continue;
-                }
-            } else if (!Sleep() || !running_ || !visible_) {
-                continue;
-            }
-            lastFrame = SDL_GetPerformanceCounter();
-            RunFrame(frameSeconds_);
-            slept = false;
+    nextDisplayFrame_ = lastFrame;
+    if (options_.maxFrames != 0) {
+        // A run of --frames lasts that many display frames of time, whether frames run or not.
+        const double seconds = std::min(static_cast<double>(options_.maxFrames) * frameSeconds_,
+                                        3600.0 * 24.0 * 365.0);
+        end_ = lastFrame + static_cast<Uint64>(seconds * ticksPerSecond);
+    }
+    while (running_ && !(end_ && SDL_GetPerformanceCounter() >= *end_)) {
+        if (!visible_) {
+            pacer_.Rest();
         }
-        deadline = lastFrame + static_cast<Uint64>(frameSeconds_ * 0.95 * ticksPerSecond);
+        const Pacer::Wait wait = visible_ ? pacer_.Next(scene_, Busy()) : Pacer::Wait{};
+        const std::optional<bool> woken = Await(wait, lastFrame);
+        if (!woken) {
+            continue;
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        pacer_.Wake(scene_, input_, static_cast<double>(now - lastFrame) / ticksPerSecond, *woken,
+                    [this] { AfterFrame(); });
+        lastFrame = now;
+        nextDisplayFrame_ = lastFrame + static_cast<Uint64>(frameSeconds_ * 0.95 * ticksPerSecond);
         if (dirty_ || scene_.revision() != drawnRevision_) {
             Draw();
-        }
-        if (options_.maxFrames != 0 && frames_ >= options_.maxFrames) {
-            return;
         }
     }
 }

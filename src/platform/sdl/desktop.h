@@ -18,7 +18,9 @@ struct DesktopOptions {
     int width = 540;  // the window's size in screen points; it can be resized
     int height = 960;
     bool vsync = true;
-    std::uint64_t maxFrames = 0;  // stop after this many frames; 0 runs until the window closes
+    // Close after this many display frames of time, whether frames ran or the window slept; 0
+    // runs until the window closes.
+    std::uint64_t maxFrames = 0;
 };
 
 struct DesktopHooks {
@@ -39,8 +41,8 @@ struct DesktopHooks {
 // Escape goes back, M the colour mode, S the sound; each presses the button `hooks.keys` names.
 // Escape with no button to press closes the window when `hooks.backQuits` says so; Ctrl+Q and
 // the window's close button close it anywhere. Launches the scene if it is not launched yet.
-// Returns 0 when the window is closed (or after `maxFrames`), or 1 after one line on `err` when
-// no window or no font can be had.
+// Returns 0 when the window is closed (or after `maxFrames` display frames), or 1 after one line on
+// `err` when no window or no font can be had.
 int RunDesktop(const DesktopOptions& options, Scene& scene, const DesktopHooks& hooks,
                std::ostream& err);
 

@@ -12,9 +12,9 @@
 #include "platform/web/bridge.h"
 #include "platform/web/canvas_painter.h"
 #include "platform/web/web_keys.h"
-#include "scene/headless_runner.h"
 #include "scene/input_mapper.h"
 #include "scene/letterbox.h"
+#include "scene/pacer.h"
 
 namespace snapsum {
 
@@ -22,9 +22,6 @@ namespace {
 
 // Around the canvas until the scene has a background of its own.
 constexpr Colour kDefaultBackdrop = Colour::Bytes(238, 241, 246);
-// One display frame: what the first frame counts, and the first after the page slept or was
-// hidden (not the time it slept).
-constexpr double kNominalDt = 1.0 / 60.0;
 
 class PageLoop {
 public:
@@ -49,6 +46,7 @@ public:
     void AnimationFrame(double ms);
     void Timer() {
         timerSet_ = false;
+        timerWoke_ = true;
         RequestFrame();
     }
     std::uint64_t frames() const { return frames_; }
@@ -56,16 +54,9 @@ public:
     Vec2 pixels() const { return pixels_; }
 
 private:
-    // How the next frame counts its time.
-    enum class Wake : std::uint8_t {
-        continuous,  // frames ran one after another: the time since the last one
-        nominal,     // after a sleep with nothing due, or hidden: one display frame
-        catchUp,     // after a wait for a time on the scene's clock: the clock catches up first
-    };
-
-    bool Busy() const {
-        return dirty_ || scene_.revision() != drawnRevision_ || scene_.NextFrameDue().now() ||
-               input_.HasPendingWork();
+    // What wants frames that only the page knows of: a picture to draw again, input.
+    bool Pending() const {
+        return dirty_ || scene_.revision() != drawnRevision_ || input_.HasPendingWork();
     }
     void RequestFrame() {
         if (!frameRequested_) {
@@ -79,8 +70,10 @@ private:
             snapsum_js_clear_timer();
         }
     }
+    // After an event: a frame if one is wanted now, else the wait goes on.
     void Schedule();
-    void RunFrame(double dt);
+    // After a frame, or when nothing asks for one: a frame, a timer or nothing, as the pacer says.
+    void Plan();
     void Draw();
 
     Scene& scene_;
@@ -88,13 +81,14 @@ private:
     InputMapper input_;
     Letterbox letterbox_;
     CanvasPainter painter_;
+    Pacer pacer_;
     Vec2 pixels_;
-    Wake wake_ = Wake::nominal;
     double lastFrameMs_ = 0.0;
     bool visible_ = true;
     bool dirty_ = true;
     bool frameRequested_ = false;
     bool timerSet_ = false;
+    bool timerWoke_ = false;
     bool keyboardUsed_ = false;
     std::uint64_t drawnRevision_ = 0;
     std::uint64_t frames_ = 0;
@@ -130,7 +124,7 @@ void PageLoop::Visibility(bool visible) {
             frameRequested_ = false;
             snapsum_js_cancel_frame();
         }
-        wake_ = Wake::nominal;
+        pacer_.Rest();
         return;
     }
     dirty_ = true;
@@ -141,23 +135,24 @@ void PageLoop::Schedule() {
     if (!visible_) {
         return;
     }
-    if (Busy()) {
+    if (Pending() || scene_.NextFrameDue().now()) {
+        // Whatever the page waited for, the frame catches up with the time it waited first.
         ClearTimer();
         RequestFrame();
-        return;
-    }
-    if (frameRequested_) {
-        return;  // that frame schedules again
-    }
-    const FrameDue due = scene_.NextFrameDue();
-    if (due.kind != FrameDue::Kind::at) {
-        wake_ = Wake::nominal;
-        return;  // asleep until an event
-    }
-    wake_ = Wake::catchUp;
+    } else if (!frameRequested_) {
+        Plan();
+    }  // else the frame asked for plans again once it has run
+}
+
+void PageLoop::Plan() {
+    const Pacer::Wait wait = pacer_.Next(scene_, Pending());
     ClearTimer();
-    timerSet_ = true;
-    snapsum_js_set_timer(std::max(0.0, due.time - scene_.clock()) * 1000.0);
+    if (wait.kind == Pacer::Wait::Kind::frame) {
+        RequestFrame();
+    } else if (wait.kind == Pacer::Wait::Kind::due) {
+        timerSet_ = true;
+        snapsum_js_set_timer(wait.seconds * 1000.0);
+    }
 }
 
 void PageLoop::AnimationFrame(double ms) {
@@ -165,30 +160,15 @@ void PageLoop::AnimationFrame(double ms) {
     if (!visible_) {
         return;
     }
-    double dt = kNominalDt;
-    if (wake_ == Wake::continuous) {
-        dt = std::max(0.0, (ms - lastFrameMs_) / 1000.0);
-    } else if (wake_ == Wake::catchUp) {
-        // Where the clock would stand had frames run all along; nothing moved meanwhile, so
-        // the frames that catch it up carry no input, which comes in the ordinary frame after.
-        const double target = scene_.clock() + std::max(0.0, (ms - lastFrameMs_) / 1000.0);
-        CatchUpClock(scene_, target - kNominalDt, kNominalDt, [this](double frameDt) {
-            scene_.Frame(frameDt);
-            ++frames_;
-        });
-    }
+    const bool byTimer = timerWoke_;
+    timerWoke_ = false;
+    pacer_.Wake(scene_, input_, std::max(0.0, (ms - lastFrameMs_) / 1000.0), !byTimer,
+                [this] { ++frames_; });
     lastFrameMs_ = ms;
-    wake_ = Wake::continuous;
-    RunFrame(dt);
     if (dirty_ || scene_.revision() != drawnRevision_) {
         Draw();
     }
-    Schedule();
-}
-
-void PageLoop::RunFrame(double dt) {
-    RunFrameWithInput(input_, scene_, dt);
-    ++frames_;
+    Plan();
 }
 
 void PageLoop::Draw() {

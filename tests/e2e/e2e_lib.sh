@@ -1,0 +1,165 @@
+# What the real-window tests share, sourced by each with its own arguments: the tools it needs,
+# the run inside a private Xvfb (the script starts again there), a work directory removed once
+# the game has exited, failing with the game's state and standard error, waiting for the state
+# file, the window's geometry and clicks at a node's middle, the screen's pixels, and the game's
+# exit. The sourcing script sets e2e_name (the name failures start with) and e2e_tools first,
+# and game_pid once it has started the game.
+
+for tool in "${e2e_tools[@]}"; do
+    command -v "$tool" >/dev/null || { echo "$e2e_name: $tool is missing" >&2; exit 1; }
+done
+if [ -z "${E2E_INSIDE_X:-}" ]; then
+    export E2E_INSIDE_X=1
+    exec xvfb-run -a -s '-screen 0 540x960x24' "$0" "$@"
+fi
+
+work=$(mktemp -d)
+game_pid=""
+# The game writes its state file and store as it shuts down, so the work directory is removed only
+# once the game has exited; a game that does not stop within 10 s is killed outright.
+cleanup() {
+    if [ -n "$game_pid" ]; then
+        kill "$game_pid" 2>/dev/null || true
+        local deadline=$((SECONDS + 10))
+        while kill -0 "$game_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+            sleep 0.05
+        done
+        kill -KILL "$game_pid" 2>/dev/null || true
+        wait "$game_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+state="$work/state.json"
+
+fail() {
+    echo "$e2e_name: $*" >&2
+    [ -f "$state" ] && jq -c 'del(.nodes)' "$state" >&2 || true
+    [ -f "$work/game.err" ] && tail -n 20 "$work/game.err" >&2 || true
+    if [ -s "$work/game.out" ]; then
+        echo "standard output:" >&2
+        head -c 2000 "$work/game.out" >&2
+    fi
+    exit 1
+}
+
+# The wall clock in microseconds, for deadlines finer than $SECONDS.
+micros() {
+    local now=$EPOCHREALTIME
+    echo $((10#${now//[!0-9]/}))
+}
+
+# Whether the jq expression holds within the seconds given.
+holds_within() {
+    local expression=$1 seconds=$2
+    local deadline=$(($(micros) + seconds * 1000000))
+    while [ "$(micros)" -lt $deadline ]; do
+        if [ -f "$state" ] && jq -e "$expression" "$state" >/dev/null 2>&1; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# Polls the state until the jq expression holds.
+wait_for() {
+    holds_within "$1" "${2:-20}" || fail "timed out after ${2:-20} s waiting for: $1"
+}
+
+value() { jq -r "$1" "$state"; }
+
+# The node at the path has played its "On" animation in to the end.
+settled_in() {
+    printf '([.nodes[] | select(.path == "%s") | [.on, .animating]] == [[true, false]])' "$1"
+}
+
+# The node at the path is there and shown.
+shown() {
+    printf '([.nodes[] | select(.path == "%s") | .active] == [true])' "$1"
+}
+
+# The game's window as xdotool sees it ("WINDOW=... X=... Y=... WIDTH=... HEIGHT=..."), or a
+# failure. While SDL starts it creates and destroys a window of its own, and xdotool's walk of
+# the window tree then fails on a window gone mid-walk (BadWindow): errors are swallowed here and
+# the caller asks again.
+read_window() {
+    local id
+    id=$( (xdotool search --name '^Snapsum$' 2>/dev/null || true) | head -n 1)
+    [ -n "$id" ] || return 1
+    xdotool getwindowgeometry --shell "$id" 2>/dev/null
+}
+
+# Waits for the game's window to be there and stable (the same id and geometry on two reads
+# 0.2 s apart), then sets the mapping from canvas units to screen pixels, letterboxed as the game
+# does it.
+window_geometry() {
+    local first second deadline=$(($(micros) + 30 * 1000000))
+    while :; do
+        if first=$(read_window) && sleep 0.2 && second=$(read_window) &&
+            [ "$first" = "$second" ]; then
+            break
+        fi
+        [ "$(micros)" -lt $deadline ] || fail "no stable Snapsum window within 30 s"
+        sleep 0.1
+    done
+    eval "$first"
+    scale=$(jq -n "[$WIDTH / 1080, $HEIGHT / 1920] | min")
+    offset_x=$(jq -n "$X + ($WIDTH - 1080 * $scale) / 2")
+    offset_y=$(jq -n "$Y + ($HEIGHT - 1920 * $scale) / 2")
+}
+
+# Screen pixel of a canvas point.
+screen_x() { jq -n "$offset_x + $1 * $scale | floor"; }
+screen_y() { jq -n "$offset_y + $1 * $scale | floor"; }
+
+click_node() {
+    local path=$1 rect
+    rect=$(jq -c --arg p "$path" '.nodes[] | select(.path == $p) | .rect' "$state")
+    [ -n "$rect" ] || fail "no node $path"
+    local x y
+    x=$(screen_x "$(jq -n "$rect | .[0] + .[2] / 2")")
+    y=$(screen_y "$(jq -n "$rect | .[1] + .[3] / 2")")
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] || fail "$path is off the screen at $rect"
+    xdotool mousemove "$x" "$y" click 1
+}
+
+# #RRGGBB of the screen at a canvas point.
+pixel() {
+    import -window root -crop "1x1+$(screen_x "$1")+$(screen_y "$2")" -depth 8 txt:- |
+        tail -n 1 | grep -o '#[0-9A-Fa-f]\{6\}' | tr 'a-f' 'A-F'
+}
+
+# The frame is drawn just after the state is written: polls the screen until it has caught up.
+expect_pixel() {
+    local got deadline=$(($(micros) + 10 * 1000000))
+    while :; do
+        got=$(pixel "$1" "$2")
+        [ "$got" = "$3" ] && return 0
+        [ "$(micros)" -lt $deadline ] || fail "pixel at canvas ($1, $2) is $got, expected $3 ($4)"
+        sleep 0.1
+    done
+}
+
+
+# Waits up to the seconds given for the game to exit, which must be with status 0; `why` ends
+# the failure "the window did not close within N s ...".
+expect_exit() {
+    local seconds=$1 why=$2
+    local deadline=$(($(micros) + seconds * 1000000))
+    while kill -0 "$game_pid" 2>/dev/null; do
+        [ "$(micros)" -lt $deadline ] || fail "the window did not close within $seconds s $why"
+        sleep 0.05
+    done
+    local status=0
+    wait "$game_pid" || status=$?
+    game_pid=""
+    # Status 23 is LeakSanitizer's at exit (LSAN_OPTIONS exitcode=23). The GL driver's own leaks
+    # have no module name left to suppress them by once it is unloaded; a leak is the game's when
+    # a frame of its stack is in the game's code.
+    if [ $status -eq 23 ]; then
+        grep -q ' in snapsum::\| in main ' "$work/game.err" && fail "the game leaked memory"
+        status=0
+    fi
+    [ $status -eq 0 ] || fail "the game exited with status $status"
+}
