@@ -18,7 +18,8 @@ target_link_libraries(snapsum_font_chars PRIVATE snapsum_app)
 target_compile_options(snapsum_font_chars PRIVATE -fno-exceptions)
 target_link_options(snapsum_font_chars PRIVATE -fno-exceptions -sENVIRONMENT=node -sEXIT_RUNTIME=1)
 
-# The script player, loaded by the page only when a script is played (tests, bug reports).
+# The script player, loaded by the page only when a script is played (tests, bug reports). The
+# page hands it the script's bytes in its heap (malloc, HEAPU8) and reads the output there.
 add_executable(snapsum_script_page cli/web_script_main.cpp)
 target_link_libraries(snapsum_script_page PRIVATE snapsum_app)
 target_compile_options(snapsum_script_page PRIVATE -fno-exceptions)
@@ -26,7 +27,8 @@ set_target_properties(snapsum_script_page PROPERTIES OUTPUT_NAME snapsum_script 
 target_link_options(snapsum_script_page PRIVATE
     -fno-exceptions --no-entry -sFILESYSTEM=0 -sMALLOC=emmalloc -sMODULARIZE=1
     -sEXPORT_NAME=createSnapsumScript -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-    -sDYNAMIC_EXECUTION=0 -sTEXTDECODER=2 -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString])
+    -sDYNAMIC_EXECUTION=0 -sTEXTDECODER=2 -sEXPORTED_FUNCTIONS=[_malloc,_free]
+    -sEXPORTED_RUNTIME_METHODS=[HEAPU8])
 
 # Debian's own fonttools: a python3 found earlier on PATH may lack its modules.
 find_program(SNAPSUM_PYFTSUBSET pyftsubset PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)

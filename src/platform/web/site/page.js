@@ -127,12 +127,31 @@
     window.snapsumScript = (script, args) => {
       scripts = scripts || player();
       return scripts.then((copy) => {
-        const status = copy.ccall('snapsum_run_script', 'number', ['string', 'string'],
-                                  [String(script), String(args || '')]);
+        // The script and the flags go over as their UTF-8 bytes in the player's heap with their
+        // counts, as `snapsum script` reads a file: NUL bytes and all, of any size.
+        const encoder = new TextEncoder();
+        const bytes = [String(script), String(args || '')].map((text) => encoder.encode(text));
+        const at = [];
+        let status;
+        try {
+          for (const some of bytes) {
+            const where = copy._malloc(Math.max(1, some.length));
+            if (!where) {
+              throw new Error('the script player has no room for ' + some.length + ' bytes');
+            }
+            at.push(where);
+            copy.HEAPU8.set(some, where);
+          }
+          status = copy._snapsum_run_script(at[0], bytes[0].length, at[1], bytes[1].length);
+        } finally {
+          at.forEach((where) => copy._free(where));
+        }
+        // The heap may have grown meanwhile: HEAPU8 is read after the run.
+        const output = (at, size) => new TextDecoder().decode(copy.HEAPU8.subarray(at, at + size));
         return {
           status,
-          stdout: copy.UTF8ToString(copy._snapsum_script_out()),
-          stderr: copy.UTF8ToString(copy._snapsum_script_err()),
+          stdout: output(copy._snapsum_script_out(), copy._snapsum_script_out_size()),
+          stderr: output(copy._snapsum_script_err(), copy._snapsum_script_err_size()),
         };
       }).catch((e) => {
         scripts = null;
