@@ -6,11 +6,13 @@ add_executable(snapsum_page cli/web_main.cpp)
 target_link_libraries(snapsum_page PRIVATE snapsum_app snapsum_web)
 target_compile_options(snapsum_page PRIVATE -fno-exceptions)
 set_target_properties(snapsum_page PROPERTIES OUTPUT_NAME snapsum SUFFIX .js)
-# No main: the page calls snapsum_start once the fonts and the stored values are in.
+# No main: the page calls snapsum_start once the fonts and the stored values are in. The page
+# hands texts over as bytes in the heap (malloc, HEAPU8).
 target_link_options(snapsum_page PRIVATE
     -fno-exceptions --no-entry -sFILESYSTEM=0 -sMALLOC=emmalloc -sMODULARIZE=1 -sEXPORT_NAME=createSnapsum
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sDYNAMIC_EXECUTION=0 -sTEXTDECODER=2
-    -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString] --js-library ${web_dir}/library.js)
+    -sEXPORTED_FUNCTIONS=[_malloc,_free] -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,HEAPU8]
+    --js-library ${web_dir}/library.js)
 set_property(TARGET snapsum_page APPEND PROPERTY LINK_DEPENDS ${web_dir}/library.js)
 
 add_executable(snapsum_font_chars cli/web_font_chars.cpp)
@@ -18,7 +20,8 @@ target_link_libraries(snapsum_font_chars PRIVATE snapsum_app)
 target_compile_options(snapsum_font_chars PRIVATE -fno-exceptions)
 target_link_options(snapsum_font_chars PRIVATE -fno-exceptions -sENVIRONMENT=node -sEXIT_RUNTIME=1)
 
-# The script player, loaded by the page only when a script is played (tests, bug reports).
+# The script player, loaded by the page only when a script is played (tests, bug reports). The
+# page hands it the script's bytes in its heap (malloc, HEAPU8) and reads the output there.
 add_executable(snapsum_script_page cli/web_script_main.cpp)
 target_link_libraries(snapsum_script_page PRIVATE snapsum_app)
 target_compile_options(snapsum_script_page PRIVATE -fno-exceptions)
@@ -26,7 +29,8 @@ set_target_properties(snapsum_script_page PROPERTIES OUTPUT_NAME snapsum_script 
 target_link_options(snapsum_script_page PRIVATE
     -fno-exceptions --no-entry -sFILESYSTEM=0 -sMALLOC=emmalloc -sMODULARIZE=1
     -sEXPORT_NAME=createSnapsumScript -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-    -sDYNAMIC_EXECUTION=0 -sTEXTDECODER=2 -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString])
+    -sDYNAMIC_EXECUTION=0 -sTEXTDECODER=2 -sEXPORTED_FUNCTIONS=[_malloc,_free]
+    -sEXPORTED_RUNTIME_METHODS=[HEAPU8])
 
 # Debian's own fonttools: a python3 found earlier on PATH may lack its modules.
 find_program(SNAPSUM_PYFTSUBSET pyftsubset PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)

@@ -3,9 +3,11 @@
 // first, then calls snapsum_start.
 #include <emscripten.h>
 
+#include <cstddef>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "app/build_settings.h"
 #include "app/game_session.h"
@@ -69,9 +71,13 @@ using snapsum::ThePage;
 
 extern "C" {
 
-// A value the page read from IndexedDB, before snapsum_start.
-EMSCRIPTEN_KEEPALIVE void snapsum_store_preload(const char* key, int value) {
-    ThePage().store.Preload(key, value);
+// A value the page read from IndexedDB, before snapsum_start: the key's `keySize` UTF-8 bytes,
+// the value's JavaScript type (typeof) and, for a number, the number. The game decides whether
+// it reads it.
+EMSCRIPTEN_KEEPALIVE void snapsum_store_preload(const char* key, std::size_t keySize,
+                                                const char* type, double number) {
+    ThePage().store.Preload(std::string_view(key, keySize),
+                            snapsum::PageStoredValue(type != nullptr ? type : "", number));
 }
 
 // The stored value was higher than a raise asked for.

@@ -1,6 +1,65 @@
 #include "scene/services.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
 namespace snapsum {
+
+namespace {
+
+constexpr auto kLowest = std::numeric_limits<std::int32_t>::min();
+constexpr auto kHighest = std::numeric_limits<std::int32_t>::max();
+
+// The number in the fewest significant digits that read back to it, NaN and Infinity by name.
+std::string NumberText(double number) {
+    if (std::isnan(number)) {
+        return "NaN";
+    }
+    if (std::isinf(number)) {
+        return number > 0 ? "Infinity" : "-Infinity";
+    }
+    char text[32];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, number);
+        if (std::strtod(text, nullptr) == number) {
+            break;
+        }
+    }
+    return text;
+}
+
+std::string WithArticle(const std::string& noun) {
+    const bool vowel =
+        !noun.empty() && std::string_view("aeiou").find(noun[0]) != std::string::npos;
+    return (vowel ? "an " : "a ") + noun;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ReadStoredInt(const StoredValue& value, std::string& problem) {
+    switch (value.kind) {
+        case StoredValue::Kind::Integer:
+            if (value.integer >= kLowest && value.integer <= kHighest) {
+                return static_cast<std::int32_t>(value.integer);
+            }
+            problem = "is outside the 32-bit range";
+            return std::nullopt;
+        case StoredValue::Kind::Number:
+            // Compared as doubles, which hold both bounds exactly; NaN fails every comparison.
+            if (value.number >= kLowest && value.number <= kHighest &&
+                std::trunc(value.number) == value.number) {
+                return static_cast<std::int32_t>(value.number);
+            }
+            problem = "is not an integer of 32 bits but the number " + NumberText(value.number);
+            return std::nullopt;
+        case StoredValue::Kind::Other:
+            break;
+    }
+    problem = "is not an integer of 32 bits but " + WithArticle(value.type);
+    return std::nullopt;
+}
 
 std::int32_t MemoryStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
     const auto found = values_.find(key);

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace snapsum {
@@ -40,6 +42,31 @@ public:
     // Everything stored, for the scripted-play state.
     virtual std::map<std::string, std::int32_t, std::less<>> Contents() const = 0;
 };
+
+// A value as a store's medium holds it under a key, before the game reads it as an integer.
+struct StoredValue {
+    enum class Kind {
+        Integer,  // a whole number held exactly (JSON's 12, -3)
+        Number,   // a floating-point number (every JavaScript number, JSON's 1.5 or 1e3)
+        Other,    // anything else, named by `type`
+    };
+    Kind kind = Kind::Other;
+    std::int64_t integer = 0;
+    double number = 0.0;
+    std::string type;  // as the medium names it: "string", "boolean", "object"
+
+    static StoredValue Whole(std::int64_t value) { return {Kind::Integer, value, 0.0, {}}; }
+    static StoredValue Floating(double value) { return {Kind::Number, 0, value, {}}; }
+    static StoredValue Of(std::string type) { return {Kind::Other, 0, 0.0, std::move(type)}; }
+};
+
+// What every front end's store reads: the game's integers are 32-bit whole numbers, from
+// -2147483648 to 2147483647, whether held exactly or as a floating-point number (50.0 is 50).
+// A stored value that is anything else ("50", 50.5, NaN, 1e10) the game cannot read: it gets
+// nothing, and `problem` says why, to follow "the value of KEY ", e.g. "is not an integer of 32
+// bits but the number 50.5". A store keeps such a value where it can be found and plays as if
+// the key were absent.
+std::optional<std::int32_t> ReadStoredInt(const StoredValue& value, std::string& problem);
 
 // The master volume, 0..1, that every sound is scaled by.
 class Audio {

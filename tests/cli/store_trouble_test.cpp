@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -48,8 +50,14 @@ protected:
     Played Play(const fs::path& data, int from, int games,
                 const std::vector<std::string>& wrapper = {},
                 const std::vector<std::string>& env = {}) const {
+        return Play(data, BeatTheBest(from, games), wrapper, env);
+    }
+
+    Played Play(const fs::path& data, const fixtures::BeatingPlay& play,
+                const std::vector<std::string>& wrapper = {},
+                const std::vector<std::string>& env = {}) const {
         std::vector<std::string> args = wrapper;
-        auto game = PlayArgs(BeatTheBest(from, games), files.Path(), "game", data);
+        auto game = PlayArgs(play, files.Path(), "game", data);
         game[0] = binary;
         args.insert(args.end(), game.begin(), game.end());
         const fs::path dir = files.Path();
@@ -277,6 +285,71 @@ TEST_F(StoreTroubleTest, GarbageInPlaceOfTheStoreIsKeptAsideByteForByteAndPlaySt
     const StoreOnDisk store = fixtures::ReadStore(data);
     EXPECT_EQ(store.kind, StoreOnDisk::Kind::Whole) << store.Describe();
     EXPECT_EQ(store.best, 2);
+}
+
+// The values of tests/fixtures/stored_values.txt, which the page's store plays too
+// (store_test.mjs).
+struct StoredCase {
+    std::string value;        // as the text of store.json's value
+    std::optional<int> best;  // the best the game reads, or nothing for a value set aside
+};
+
+std::vector<StoredCase> StoredValues() {
+    std::ifstream table(fs::path(SNAPSUM_SOURCE_DIR) / "tests" / "fixtures" / "stored_values.txt");
+    std::vector<StoredCase> cases;
+    for (std::string line; std::getline(table, line);) {
+        const std::size_t gap = line.find_last_of(' ');
+        if (line.empty() || line[0] == '#' || gap == std::string::npos) {
+            continue;
+        }
+        const std::string outcome = line.substr(gap + 1);
+        std::string value = line.substr(0, line.find_last_not_of(' ', gap) + 1);
+        cases.push_back({std::move(value),
+                         outcome == "aside" ? std::nullopt : std::optional(std::stoi(outcome))});
+    }
+    return cases;
+}
+
+// A best the game cannot read is kept aside, with the file it is in, in one line, and the game
+// plays as if there were none: it starts from 0, and the best it beats is stored. One it reads
+// is kept and played from.
+TEST_F(StoreTroubleTest, AStoredBestTheGameCannotReadIsKeptAsideAndPlayGoesOnWithoutIt) {
+    const std::vector<StoredCase> cases = StoredValues();
+    ASSERT_EQ(cases.size(), 5u) << "tests/fixtures/stored_values.txt";
+    fixtures::BeatingPlay play = BeatTheBest(0, 1);
+    play.script = "state\n" + play.script;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const StoredCase& stored = cases[i];
+        SCOPED_TRACE("a stored best of " + stored.value);
+        const fs::path data = files.Path() / ("data" + std::to_string(i));
+        fs::create_directories(data);
+        const std::string text = "{\"Best Score\": " + stored.value + "}\n";
+        fixtures::WriteBytes(data / "store.json", text);
+
+        const Played played = Play(data, play);
+
+        EXPECT_TRUE(played.end.ExitedWith(0)) << played.end.Describe();
+        EXPECT_EQ(played.bests, (std::vector<int>{stored.best.value_or(0), 1}));
+        const StoreOnDisk store = fixtures::ReadStore(data);
+        EXPECT_EQ(store.kind, StoreOnDisk::Kind::Whole) << store.Describe();
+        EXPECT_EQ(store.best, 1);
+        const auto entries = fixtures::Entries(data);
+        if (stored.best) {
+            EXPECT_EQ(played.errors, std::vector<std::string>{});
+            EXPECT_EQ(entries, (std::vector<std::string>{"store.json", "store.lock"}));
+            continue;
+        }
+        ASSERT_EQ(entries.size(), 3u) << ::testing::PrintToString(entries);
+        const std::string kept = entries[1];
+        EXPECT_TRUE(kept.starts_with("store.json.corrupt-")) << kept;
+        EXPECT_EQ(fixtures::ReadBytes(data / kept), text);
+        ASSERT_EQ(played.errors.size(), 1u) << Joined(played.errors);
+        EXPECT_TRUE(played.errors[0].starts_with("snapsum: the store file " +
+                                                 (data / "store.json").string()))
+            << played.errors[0];
+        EXPECT_NE(played.errors[0].find("kept it as " + (data / kept).string()), std::string::npos)
+            << played.errors[0];
+    }
 }
 
 }  // namespace

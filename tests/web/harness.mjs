@@ -314,21 +314,50 @@ export async function playGame(page, rights) {
   return until(page, 'the end screen', (x) => x.panels[0] === 'End' && x.lose && settled('End')(x));
 }
 
-// What the page's IndexedDB holds under `key`, read in a transaction of its own.
-export async function storedValue(page, key) {
-  return page.evaluate((name) => new Promise((done, fail) => {
+// What the page's IndexedDB holds under `key` in its object store `where` (the game's values, or
+// the values set aside), read in a transaction of its own.
+export async function storedValue(page, key, where = 'values') {
+  return page.evaluate(([name, store]) => new Promise((done, fail) => {
     const open = indexedDB.open('snapsum');
     open.onerror = () => fail(open.error);
     open.onsuccess = () => {
       const db = open.result;
-      const get = db.transaction('values', 'readonly').objectStore('values').get(name);
+      let get;
+      try {
+        get = db.transaction(store, 'readonly').objectStore(store).get(name);
+      } catch (e) {
+        db.close();
+        fail(new Error(`no object store ${store}: ${e.message}`));
+        return;
+      }
       get.onsuccess = () => {
         db.close();
         done(get.result === undefined ? null : get.result);
       };
       get.onerror = () => fail(get.error);
     };
-  }), key);
+  }), [key, where]);
+}
+
+// Puts `value` under `key` in the page's IndexedDB as another page or an older copy of the game
+// may have: in the store of `values` of the database as it is, or, when `version` is given, of
+// a database made at that version with that store alone.
+export async function putStored(page, key, value, version = undefined) {
+  return page.evaluate(([name, held, at]) => new Promise((done, fail) => {
+    const open = at === null ? indexedDB.open('snapsum') : indexedDB.open('snapsum', at);
+    open.onupgradeneeded = () => open.result.createObjectStore('values');
+    open.onerror = () => fail(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const tx = db.transaction('values', 'readwrite');
+      tx.objectStore('values').put(held, name);
+      tx.oncomplete = () => {
+        db.close();
+        done();
+      };
+      tx.onabort = () => fail(tx.error);
+    };
+  }), [key, value, version === undefined ? null : version]);
 }
 
 // Whether the process is still there (a zombie of ours counts as gone).

@@ -1,6 +1,7 @@
-// The phone plays the same game: each recorded script of tests/scripts/, and a few that are
-// refused, played by `snapsum script` and by window.snapsumScript in the page, print the same
-// bytes on standard output and standard error and end with the same status.
+// The phone plays the same game: each recorded script of tests/scripts/, a few that are refused,
+// and scripts of any bytes and size, played by `snapsum script` and by window.snapsumScript in
+// the page, print the same bytes on standard output and standard error and end with the same
+// status.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import {existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
@@ -113,6 +114,35 @@ test('a refused script or flag gives the same error both ways', async (t) => {
       } finally {
         rmSync(work, {recursive: true, force: true});
       }
+    });
+  }
+});
+
+// The page hands the script over as its bytes and their count, as a file is read: a NUL byte is
+// a byte like any other, and a script of megabytes is no harder than a line.
+function longScript(bytes) {
+  const lines = ['call PlayGame'];
+  let size = lines[0].length + 1;
+  for (let i = 0; size < bytes; ++i) {
+    const line = i % 500 === 499 ? 'state' : i % 2 ? 'frame' : `# padding ${i} ` + 'é'.repeat(500);
+    lines.push(line);
+    size += Buffer.byteLength(line) + 1;
+  }
+  return lines.join('\n') + '\nstate\n';
+}
+
+const anyBytes = [
+  {what: 'a line of a NUL byte', script: 'frame\n\0\nstate\n', status: 2},
+  {what: 'a NUL byte inside a command', script: 'call PlayGame\nsta\0te\n', status: 2},
+  {what: 'a NUL byte in a comment', script: 'frame\n# a \0 comment\nstate\n', status: 0},
+  {what: 'a script of 3 MB', script: longScript(3 << 20), status: 0},
+];
+
+test('a script with NUL bytes or of megabytes plays as natively', async (t) => {
+  for (const {what, script, status} of anyBytes) {
+    await t.test(what, async () => {
+      const run = await bothWays(script, ['--seed', '3', '--ad-fill', 'never']);
+      assert.equal(run.status, status, run.stderr);
     });
   }
 });

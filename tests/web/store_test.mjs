@@ -1,7 +1,8 @@
 // The best score is kept in the page's IndexedDB: read before the game starts, written the
-// moment it is raised, and still there after a reload and after the browser is killed.
+// moment it is raised, and still there after a reload and after the browser is killed. A stored
+// value the game cannot read is moved to the setAside store, never lost nor written over.
 import assert from 'node:assert/strict';
-import {rmSync, mkdtempSync} from 'node:fs';
+import {readFileSync, rmSync, mkdtempSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
@@ -82,4 +83,110 @@ test('a page that read a lower best cannot put it back', async () => {
   } finally {
     await browser.close();
   }
+});
+
+// The values of tests/fixtures/stored_values.txt, which the desktop's store plays too
+// (store_trouble_test.cpp): the text of the line, the value as IndexedDB holds it, and the best
+// the game reads from it, or null for a value set aside.
+function storedValues() {
+  return readFileSync(join(h.root, 'tests', 'fixtures', 'stored_values.txt'), 'utf8')
+      .split('\n')
+      .filter((line) => line.trim() !== '' && !line.startsWith('#'))
+      .map((line) => {
+        const [, text, outcome] = line.match(/^(.*\S)\s+(\S+)$/);
+        return {text, value: text === 'NaN' ? NaN : JSON.parse(text),
+                best: outcome === 'aside' ? null : Number(outcome)};
+      });
+}
+
+// A page of the game whose console lines about `key` are collected from its first one.
+async function openWatched(context, key) {
+  const page = await context.newPage();
+  const lines = [];
+  page.on('console', (message) => {
+    if (message.text().includes(JSON.stringify(key))) {
+      lines.push(message.text());
+    }
+  });
+  await page.goto(game());
+  await h.waitFor(page, 'the first frame',
+                  () => window.snapsumFirstFrame && window.snapsumFirstFrame());
+  return {page, lines};
+}
+
+// `value`, which the game cannot read, is in the setAside store under "Best Score", said in one
+// line.
+async function keptAside(page, lines, value) {
+  await h.waitUntil('the line about the value set aside', () => lines.length > 0);
+  assert.equal(lines.length, 1, lines.join('\n'));
+  assert.match(lines[0], /^snapsum: the stored value of "Best Score" is not an integer of 32 bits/);
+  assert.match(lines[0], /setAside/);
+  assert.deepEqual(await h.storedValue(page, 'Best Score', 'setAside'), [value]);
+}
+
+async function eachStoredValue(t, check) {
+  const browser = await h.launchFresh();
+  try {
+    for (const row of storedValues()) {
+      await t.test(`a stored best of ${row.text}`, async () => {
+        const context = await browser.newContext(h.phone);
+        try {
+          await check(context, row);
+        } finally {
+          await context.close();
+        }
+      });
+    }
+  } finally {
+    await browser.close();
+  }
+}
+
+test('a stored best the game cannot read is set aside at load and play goes on without it',
+     async (t) => {
+  await eachStoredValue(t, async (context, {value, best}) => {
+    // Stored as the first version of the page kept it, which the game upgrades.
+    const first = await context.newPage();
+    await first.route(server.url + 'blank.html', (route) =>
+      route.fulfill({contentType: 'text/html', body: '<!doctype html><title>blank</title>'}));
+    await first.goto(server.url + 'blank.html');
+    await h.putStored(first, 'Best Score', value, 1);
+    await first.close();
+
+    const {page, lines} = await openWatched(context, 'Best Score');
+    await bestShown(page, best ?? 0);
+    if (best === null) {
+      await keptAside(page, lines, value);
+      assert.equal(await h.storedValue(page, 'Best Score'), null);
+    } else {
+      assert.equal(await h.storedValue(page, 'Best Score'), best);
+    }
+    const end = await h.playGame(page, 1);
+    assert.equal(end.best, 1);
+    await h.waitUntil('the new best stored',
+                      async () => await h.storedValue(page, 'Best Score') === 1);
+    assert.deepEqual(await h.storedValue(page, 'Best Score', 'setAside'),
+                     best === null ? [value] : null);
+    assert.equal(lines.length, best === null ? 1 : 0, lines.join('\n'));
+  });
+});
+
+test('a best another page stored that the game cannot read is set aside at the raise, not lost',
+     async (t) => {
+  await eachStoredValue(t, async (context, {value, best}) => {
+    const {page, lines} = await openWatched(context, 'Best Score');
+    await bestShown(page, 0);
+    await h.putStored(page, 'Best Score', value);
+    const end = await h.playGame(page, 1);
+    assert.equal(end.best, 1);
+    await h.waitUntil('the new best stored',
+                      async () => await h.storedValue(page, 'Best Score') === 1);
+    if (best === null) {
+      await keptAside(page, lines, value);
+    } else {
+      assert.equal(await h.storedValue(page, 'Best Score', 'setAside'), null);
+      assert.deepEqual(lines, []);
+    }
+    await h.until(page, 'the best of the store', (x) => x.store['Best Score'] === 1);
+  });
 });

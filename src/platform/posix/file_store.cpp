@@ -130,19 +130,22 @@ ReadOutcome Unreadable(std::string problem) {
     return {ReadOutcome::Kind::Unreadable, {}, std::move(problem)};
 }
 
-std::string IntegerProblem(const Json& value) {
+// A value of the file as the game's rule for stored values takes it.
+StoredValue FromJson(const Json& value) {
     if (value.is_number_unsigned()) {
+        // Above int64's range is as far outside the game's as int64's largest.
         const auto wide = value.get<std::uint64_t>();
-        return wide <= std::numeric_limits<std::int32_t>::max() ? ""
-                                                                : "is outside the 32-bit range";
+        constexpr auto kInt64Max =
+            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+        return StoredValue::Whole(static_cast<std::int64_t>(std::min(wide, kInt64Max)));
     }
     if (value.is_number_integer()) {
-        const auto wide = value.get<std::int64_t>();
-        const bool fits = wide >= std::numeric_limits<std::int32_t>::min() &&
-                          wide <= std::numeric_limits<std::int32_t>::max();
-        return fits ? "" : "is outside the 32-bit range";
+        return StoredValue::Whole(value.get<std::int64_t>());
     }
-    return std::string("is not an integer but ") + value.type_name();
+    if (value.is_number_float()) {
+        return StoredValue::Floating(value.get<double>());
+    }
+    return StoredValue::Of(value.type_name());
 }
 
 ReadOutcome ReadStoreFile(const fs::path& file) {
@@ -308,13 +311,16 @@ std::optional<FileStore::Values> ParseStoreText(std::string_view text, std::stri
     }
     FileStore::Values values;
     // Any key is read and kept: only the keys this game writes are restricted (SetInt), so a
-    // file another version wrote is never set aside for a key of its own.
+    // file another version wrote is never set aside for a key of its own. A value the game
+    // cannot read (ReadStoredInt) makes the file no store: it is set aside whole.
     for (const auto& [key, value] : document.items()) {
-        if (const std::string valueProblem = IntegerProblem(value); !valueProblem.empty()) {
+        std::string valueProblem;
+        const std::optional<std::int32_t> read = ReadStoredInt(FromJson(value), valueProblem);
+        if (!read) {
             problem = "has a value for " + Quoted(key) + " that " + valueProblem;
             return std::nullopt;
         }
-        values.emplace(key, static_cast<std::int32_t>(value.get<std::int64_t>()));
+        values.emplace(key, *read);
     }
     return values;
 }

@@ -18,9 +18,10 @@ class FileStore final : public Store {
 public:
     using Values = std::map<std::string, std::int32_t, std::less<>>;
 
-    // Reads dir/store.json if it is there. A file that is not a store (not JSON, a bad key or
-    // value, too large) is reported, moved aside and the store starts empty. A file that cannot
-    // be read at all is reported and left as it is: nothing is saved over it while it stays so.
+    // Reads dir/store.json if it is there. A file that is not a store (not JSON, a key's value
+    // the game cannot read by ReadStoredInt, too large) is reported, moved aside and the store
+    // starts empty. A file that cannot be read at all is reported and left as it is: nothing is
+    // saved over it while it stays so.
     // The directory is created on the first write, not here. Never throws.
     FileStore(std::filesystem::path dir, Diagnostics& diagnostics);
 

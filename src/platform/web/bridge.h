@@ -43,6 +43,10 @@ void snapsum_js_audio_resume();
 // value and `value` in one transaction and tells snapsum_store_raised when the store held more.
 void snapsum_js_store_put(const char* key, int length, std::int32_t value);
 void snapsum_js_store_raise(const char* key, int length, std::int32_t value);
+// Moves the value under `key`, which the game cannot read, to the setAside store in one
+// transaction, with one line on the console. Every write sets such a value aside the same way
+// before it writes (snapsum_store_problem decides).
+void snapsum_js_store_set_aside(const char* key, int length);
 
 void snapsum_js_open_url(const char* url, int length);
 void snapsum_js_console_log(const char* line, int length);

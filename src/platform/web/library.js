@@ -13,8 +13,12 @@ var SnapsumLibrary = {
     voices: [],
     frame: 0,
     timer: 0,
+    decoder: null,
+    // All `length` bytes, NUL bytes too (UTF8ToString would stop at one).
     text: function (ptr, length) {
-      return UTF8ToString(ptr, length);
+      var W = SnapsumWeb;
+      W.decoder = W.decoder || new TextDecoder();
+      return W.decoder.decode(HEAPU8.subarray(ptr, ptr + length));
     },
     style: function (c) {
       c = c >>> 0;
@@ -52,40 +56,69 @@ var SnapsumLibrary = {
         ctx.lineTo(HEAPF32[at + 2 * i], HEAPF32[at + 2 * i + 1]);
       }
     },
-    write: function (key, value, raise) {
+    // Why the game cannot read a value IndexedDB holds, or '' when it can: the game decides
+    // (snapsum_store_problem), from the value's type and number.
+    problem: function (held) {
+      var type = typeof held;
+      return Module['ccall']('snapsum_store_problem', 'string', ['string', 'number'],
+                             [type, type === 'number' ? held : 0]);
+    },
+    // Writes `value` under `key` (`how`: 'put'), or keeps the larger of it and the stored value
+    // ('raise'), or only clears the way ('aside'). Each reads the stored value first, in the same
+    // read-write transaction: a second page cannot come between, and a value the game cannot
+    // read is moved to the setAside store under its key (a list, oldest first), never written
+    // over; it is reported once the transaction is done.
+    write: function (key, value, how) {
       var db = Module['snapsumDb'];
       if (!db) {
         return;
       }
       var warn = function (what) {
-        console.warn('snapsum: cannot save "' + key + '": ' + what);
+        console.warn('snapsum: ' + what);
       };
       var tx;
       try {
-        tx = db.transaction('values', 'readwrite', {durability: 'strict'});
+        tx = db.transaction(['values', 'setAside'], 'readwrite', {durability: 'strict'});
       } catch (e) {
-        warn(e.message);
+        warn('cannot save ' + JSON.stringify(key) + ': ' + e.message);
         return;
       }
       var store = tx.objectStore('values');
-      if (!raise) {
-        store.put(value, key);
-      } else {
-        // Read, compare and write in one transaction: a second page cannot come between.
-        var get = store.get(key);
-        get.onsuccess = function () {
-          var held = get.result;
-          if (Number.isInteger(held) && held >= value) {
-            if (held > value) {
-              Module['ccall']('snapsum_store_raised', null, ['string', 'number'], [key, held]);
-            }
-          } else {
-            store.put(value, key);
+      var get = store.get(key);
+      get.onsuccess = function () {
+        var held = get.result;
+        var problem = held === undefined ? '' : SnapsumWeb.problem(held);
+        if (problem) {
+          // Requests run in order: the delete before the put below, the list's put after both.
+          store.delete(key);
+          var aside = tx.objectStore('setAside');
+          var earlier = aside.get(key);
+          var unreadable = held;
+          earlier.onsuccess = function () {
+            var kept = earlier.result === undefined ? [] : [].concat(earlier.result);
+            kept.push(unreadable);
+            aside.put(kept, key);
+          };
+          tx.addEventListener('complete', function () {
+            warn('the stored value of ' + JSON.stringify(key) + ' ' + problem +
+                 "; kept it in the page's setAside store and carried on without it");
+          });
+          held = undefined;
+        }
+        if (how === 'aside') {
+          return;
+        }
+        if (how === 'raise' && held !== undefined && held >= value) {
+          if (held > value) {
+            Module['ccall']('snapsum_store_raised', null, ['string', 'number'], [key, held]);
           }
-        };
-      }
+        } else {
+          store.put(value, key);
+        }
+      };
       tx.onabort = function () {
-        warn(tx.error ? tx.error.message : 'the write was aborted');
+        warn('cannot ' + (how === 'aside' ? 'set aside ' : 'save ') + JSON.stringify(key) + ': ' +
+             (tx.error ? tx.error.message : 'the write was aborted'));
       };
     },
   },
@@ -247,10 +280,13 @@ var SnapsumLibrary = {
   },
 
   snapsum_js_store_put: function (key, length, value) {
-    SnapsumWeb.write(SnapsumWeb.text(key, length), value, false);
+    SnapsumWeb.write(SnapsumWeb.text(key, length), value, 'put');
   },
   snapsum_js_store_raise: function (key, length, value) {
-    SnapsumWeb.write(SnapsumWeb.text(key, length), value, true);
+    SnapsumWeb.write(SnapsumWeb.text(key, length), value, 'raise');
+  },
+  snapsum_js_store_set_aside: function (key, length) {
+    SnapsumWeb.write(SnapsumWeb.text(key, length), null, 'aside');
   },
 
   snapsum_js_open_url: function (url, length) {

@@ -1,6 +1,9 @@
 #include "platform/web/web_services.h"
 
+#include <emscripten.h>
+
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/web/bridge.h"
@@ -24,8 +27,17 @@ bool IsControl(char c) {
 
 }  // namespace
 
-void IndexedDbStore::Preload(std::string_view key, std::int32_t value) {
-    values_.insert_or_assign(std::string(key), value);
+StoredValue PageStoredValue(std::string_view type, double number) {
+    return type == "number" ? StoredValue::Floating(number) : StoredValue::Of(std::string(type));
+}
+
+void IndexedDbStore::Preload(std::string_view key, const StoredValue& value) {
+    std::string problem;
+    if (const std::optional<std::int32_t> read = ReadStoredInt(value, problem)) {
+        values_.insert_or_assign(std::string(key), *read);
+    } else {
+        snapsum_js_store_set_aside(key.data(), Length(key));
+    }
 }
 
 void IndexedDbStore::Raised(std::string_view key, std::int32_t stored) {
@@ -116,3 +128,16 @@ void ConsoleDiagnostics::Report(std::string_view line) {
 }
 
 }  // namespace snapsum
+
+extern "C" {
+
+// Why the game cannot read a value IndexedDB holds, described as PageStoredValue takes it, or ""
+// when it can: library.js asks before a write, so that it never writes over such a value.
+EMSCRIPTEN_KEEPALIVE const char* snapsum_store_problem(const char* type, double number) {
+    static std::string problem;
+    problem.clear();
+    snapsum::ReadStoredInt(snapsum::PageStoredValue(type != nullptr ? type : "", number), problem);
+    return problem.c_str();
+}
+
+}  // extern "C"

@@ -13,15 +13,23 @@
 
 namespace snapsum {
 
+// A value IndexedDB holds, as the page describes it: its JavaScript type (typeof) and, for a
+// number, the number.
+StoredValue PageStoredValue(std::string_view type, double number);
+
 // The page's persisted integers. The game reads and writes synchronously and IndexedDB answers
 // later, so the values live in memory: the page reads every stored value before the scene
 // launches (Preload), and each write goes through to IndexedDB at once, never waiting for it.
+// A stored value the game cannot read (ReadStoredInt) is moved to the database's setAside
+// store under its key, with one line on the console, and the game plays as if it were absent;
+// a write that finds one there, put since by another page, moves it the same way first.
 class IndexedDbStore final : public Store {
 public:
     using Values = std::map<std::string, std::int32_t, std::less<>>;
 
-    // A value read from IndexedDB before the scene launches.
-    void Preload(std::string_view key, std::int32_t value);
+    // A value read from IndexedDB before the scene launches; one the game cannot read is sent
+    // to the setAside store instead.
+    void Preload(std::string_view key, const StoredValue& value);
     // The browser's store held more than a raise asked for (another tab raised it meanwhile).
     void Raised(std::string_view key, std::int32_t stored);
 

@@ -50,7 +50,7 @@ TEST(WebUrlOpener, ReportsALinkItDoesNotOpen) {
 // another page stored is taken up, a lower one never.
 TEST(IndexedDbStore, RaisesOnlyEverGoUp) {
     IndexedDbStore store;
-    store.Preload("Best Score", 5);
+    store.Preload("Best Score", StoredValue::Floating(5));
     EXPECT_EQ(store.GetInt("Best Score", 0), 5);
     EXPECT_EQ(store.RaiseInt("Best Score", 3), 5);
     EXPECT_EQ(store.RaiseInt("Best Score", 7), 7);

@@ -9,7 +9,6 @@
 (function () {
   const canvas = document.getElementById('game');
   const warn = (line) => console.warn('snapsum: ' + line);
-  const INT32 = 2147483648;
   let firstFrame = null;
 
   function loadFonts() {
@@ -22,19 +21,51 @@
         .catch((e) => warn('cannot load the font (' + e.message + '): the browser draws its own'));
   }
 
+  // Calls `call` with each text's UTF-8 bytes in the module's heap, as an address (of the bytes
+  // and a NUL after them) and a count, and frees them after: the bytes and their count go over
+  // whole, NUL bytes too, and no text is too long for the module's stack.
+  function withBytes(module, texts, call) {
+    const encoder = new TextEncoder();
+    const bytes = texts.map((text) => encoder.encode(String(text)));
+    const at = [];
+    try {
+      for (const some of bytes) {
+        const where = module._malloc(some.length + 1);
+        if (!where) {
+          throw new Error('no room for ' + some.length + ' bytes');
+        }
+        at.push(where);
+        module.HEAPU8.set(some, where);
+        module.HEAPU8[where + some.length] = 0;
+      }
+      return call(...bytes.flatMap((some, i) => [at[i], some.length]));
+    } finally {
+      at.forEach((where) => module._free(where));
+    }
+  }
+
   // Every stored value, read before the game starts; without a readable store the values live
-  // for this page only, and nothing is written over what may be stored.
+  // for this page only, and nothing is written over what may be stored. The database holds
+  // `values`, the game's own, and `setAside`, where a value the game cannot read is moved.
   function readStore() {
     return new Promise((resolve) => {
       const none = (why) => resolve({db: null, values: [], why});
       let open;
       try {
-        open = indexedDB.open('snapsum', 1);
+        open = indexedDB.open('snapsum', 2);
       } catch (e) {
         none(e.message);
         return;
       }
-      open.onupgradeneeded = () => open.result.createObjectStore('values');
+      // From nothing, or from the first version's `values` alone, which keeps its data.
+      open.onupgradeneeded = () => {
+        const db = open.result;
+        for (const name of ['values', 'setAside']) {
+          if (!db.objectStoreNames.contains(name)) {
+            db.createObjectStore(name);
+          }
+        }
+      };
       open.onerror = () => none(open.error ? open.error.message : 'it cannot be opened');
       open.onblocked = () => none('another copy of the page holds it');
       open.onsuccess = () => {
@@ -127,12 +158,14 @@
     window.snapsumScript = (script, args) => {
       scripts = scripts || player();
       return scripts.then((copy) => {
-        const status = copy.ccall('snapsum_run_script', 'number', ['string', 'string'],
-                                  [String(script), String(args || '')]);
+        // The script and the flags go over as their bytes, as `snapsum script` reads a file.
+        const status = withBytes(copy, [script, args || ''], copy._snapsum_run_script);
+        // The heap may have grown meanwhile: HEAPU8 is read after the run.
+        const output = (at, size) => new TextDecoder().decode(copy.HEAPU8.subarray(at, at + size));
         return {
           status,
-          stdout: copy.UTF8ToString(copy._snapsum_script_out()),
-          stderr: copy.UTF8ToString(copy._snapsum_script_err()),
+          stdout: output(copy._snapsum_script_out(), copy._snapsum_script_out_size()),
+          stderr: output(copy._snapsum_script_err(), copy._snapsum_script_err_size()),
         };
       }).catch((e) => {
         scripts = null;
@@ -146,13 +179,25 @@
       warn('no lasting store (' + stored.why + '): the best score is kept for this page only');
     }
     module.snapsumDb = stored.db;
+    if (stored.db !== null) {
+      // A newer page upgrading the database: this one lets go, and keeps its values in memory.
+      stored.db.onversionchange = () => {
+        stored.db.close();
+        module.snapsumDb = null;
+        warn('a newer copy of the page upgrades the store: the best score is kept for this ' +
+             'page only');
+      };
+    }
+    // The game reads each value or sets it aside: the page only says what it is.
     for (const [key, value] of stored.values) {
-      if (typeof key === 'string' && Number.isInteger(value) && value >= -INT32 && value < INT32) {
-        module.ccall('snapsum_store_preload', null, ['string', 'number'], [key, value]);
-      } else {
-        warn('the stored value of ' + JSON.stringify(String(key)) +
-             ' is not a 32-bit whole number; left as it is');
+      if (typeof key !== 'string') {
+        warn('the stored key ' + String(key) + ' is not text, which the game never reads or ' +
+             'writes; left as it is');
+        continue;
       }
+      const type = typeof value;
+      withBytes(module, [key, type], (at, size, typeAt) =>
+        module._snapsum_store_preload(at, size, typeAt, type === 'number' ? value : 0));
     }
     module.onPresented = () => {
       if (firstFrame === null) {
