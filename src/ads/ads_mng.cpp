@@ -59,7 +59,7 @@ void AdsMng::OnDestroy() {
 }
 
 void AdsMng::Start() {
-    client().SetiOSAppPauseOnBackground(true);
+    client().SetPauseAppOnBackground(true);
     client().Initialize(appID_Android);
     Request_Banner();
     Request_Interstitial();

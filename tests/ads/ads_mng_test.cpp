@@ -27,7 +27,7 @@ using Lines = std::vector<std::string>;
 constexpr const char* kNotReady = "Chưa có quảng cáo để hiển thị!";
 constexpr const char* kNoBanner = "Chưa có quảng cáo banner";
 
-const Lines kStartStep{"SetiOSAppPauseOnBackground(true)",
+const Lines kStartStep{"SetPauseAppOnBackground(true)",
                        "Initialize(app-id)",
                        "CreateBanner(banner-unit, 320x50, bottom) -> 1",
                        "Subscribe(1)",
