@@ -1,7 +1,6 @@
 #include "app/end_details.h"
 
 #include "play/question_and_answer_script.h"
-#include "play/score_mng.h"
 #include "scene/node.h"
 
 namespace snapsum {
@@ -37,10 +36,6 @@ void EndDetails::OnEnable() {
     const bool asked = play != nullptr && !play->numbers().empty();
     m_question->SetText(asked ? QuestionText(play->numbers(), play->operators(), play->value())
                               : std::string{});
-    // The end screen is shown before the best score is settled, so the best is still the one
-    // this game played against.
-    const ScoreMng* score = ScoreMng::Instance();
-    m_newBest->SetActive(score != nullptr && score->m_nowScore > score->m_bestScore);
 }
 
 }  // namespace snapsum
