@@ -25,7 +25,9 @@ std::string QuestionText(std::span<const std::int32_t> numbers, std::span<const 
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         text += NumberText(numbers[i]);
         if (i < operators.size()) {
-            text += " " + std::string(OperatorSign(operators[i])) + " ";
+            text += ' ';
+            text += OperatorSign(operators[i]);
+            text += ' ';
         }
     }
     return text + " = " + NumberText(value);
