@@ -3,20 +3,25 @@
 # Quick when everything is there: it asks dpkg, not the network.
 set -euo pipefail
 
+# librsvg2-bin and netpbm draw the window's icon from packaging/snapsum.svg as the game is
+# built (rsvg-convert, pngtopam); the web page's icons come from the same picture.
 packages=(
     cmake ninja-build g++ clang-14 pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev libcli11-dev libfontconfig-dev
     libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
+    librsvg2-bin netpbm
 )
 if [ "${1:-}" = "--test" ]; then
     # libclang-rt-14-dev holds libFuzzer and clang's sanitizer runtimes, for the fuzz preset;
     # strace kills the game on each system call of a save in the store's kill tests; python3
-    # and taskset (util-linux) run bench/run.
-    packages+=(xvfb xauth xdotool imagemagick jq libclang-rt-14-dev strace python3 util-linux)
+    # and taskset (util-linux) run bench/run; xprop (x11-utils) reads the window's icon in the
+    # window's end-to-end test.
+    packages+=(xvfb xauth xdotool imagemagick jq libclang-rt-14-dev strace python3 util-linux
+               x11-utils)
     # The web page: Emscripten, the font subset and the compressed copies, and the browser the
     # page's tests drive.
-    packages+=(emscripten fonttools python3-brotli brotli librsvg2-bin chromium)
+    packages+=(emscripten fonttools python3-brotli brotli chromium)
     # node usually comes with its own npm here, and Debian's npm conflicts with that node: only
     # what is missing comes from apt.
     command -v node >/dev/null || packages+=(nodejs)

@@ -1,5 +1,7 @@
 #include "ads/ads_mng.h"
 
+#include <cmath>
+
 #include "scene/scene.h"
 
 namespace snapsum {
@@ -59,23 +61,35 @@ void AdsMng::OnDestroy() {
 }
 
 void AdsMng::Start() {
-    client().SetiOSAppPauseOnBackground(true);
+    client().SetPauseAppOnBackground(true);
     client().Initialize(appID_Android);
     Request_Banner();
     Request_Interstitial();
 }
 
-void AdsMng::Update(float dt) {
+void AdsMng::OnEnable() {
+    countedTo_ = InTicks(scene().clock());
+}
+
+// The frame's time is the clock's step since the last frame, as dt is, taken in whole ticks.
+void AdsMng::Update(float /*dt*/) {
+    const double now = InTicks(scene().clock());
     if (CoolingDown()) {
-        m_timeShowInter -= dt;
+        m_timeShowInter -= static_cast<float>(now - countedTo_);
     }
+    countedTo_ = now;
 }
 
 FrameDue AdsMng::NextFrameDue() const {
     if (CoolingDown()) {
-        return FrameDue::At(scene().clock() + static_cast<double>(m_timeShowInter));
+        return FrameDue::At(scene().clock() + static_cast<double>(m_timeShowInter) +
+                            kCoolDownSlack);
     }
     return FrameDue::Never();
+}
+
+double AdsMng::InTicks(double clock) {
+    return std::nearbyint(clock * kTicksPerSecond) / kTicksPerSecond;
 }
 
 AdRequest AdsMng::CreateAdRequest() const {

@@ -43,19 +43,27 @@ public:
 
     AdHandle banner() const { return m_bannerView; }
     AdHandle interstitial() const { return m_interstitial; }
-    // The cool-down's end: nothing shows it, so no frame is needed until then.
+    // Just past the cool-down's end: nothing shows it, so no frame is needed until then.
     FrameDue NextFrameDue() const override;
 
 private:
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
     void Update(float dt) override;
     void OnDestroy() override;
 
-    // Frame times summed in floats land a hair off the cool-down's end, on either side; within
-    // kCoolDownSlack it is over, however the frames were cut.
-    static constexpr float kCoolDownSlack = 5e-5f;
-    bool CoolingDown() const { return m_timeShowInter > kCoolDownSlack; }
+    // Any time left refuses a show and is counted down.
+    bool CoolingDown() const { return m_timeShowInter > 0.0f; }
+    // The frame time the cool-down counts is read off the scene's clock in whole ticks of
+    // 2^-20 s, which the float subtracts exactly: 10 s of frames leave exactly 0, on the same
+    // frame however the frames were cut, where summed float frame times land a hair off.
+    static constexpr double kTicksPerSecond = 1 << 20;
+    // The wake is asked for this long after the cool-down's end, so that the frame it brings
+    // finds it over rather than a hair short of it (the clock and the window's timer round).
+    static constexpr double kCoolDownSlack = 5e-5;
+    // A time on the clock to the nearest tick.
+    static double InTicks(double clock);
     AdRequest CreateAdRequest() const;
     void Request_Banner();
     AdClient& client() const;
@@ -68,6 +76,7 @@ private:
     const std::string interID;
     AdHandle m_bannerView = 0;
     AdHandle m_interstitial = 0;
+    double countedTo_ = 0.0;  // the clock, in whole ticks, the cool-down was last counted to
 };
 
 }  // namespace snapsum

@@ -1,7 +1,6 @@
 #include "app/end_details.h"
 
 #include "play/question_and_answer_script.h"
-#include "play/score_mng.h"
 #include "scene/node.h"
 
 namespace snapsum {
@@ -26,7 +25,9 @@ std::string QuestionText(std::span<const std::int32_t> numbers, std::span<const 
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         text += NumberText(numbers[i]);
         if (i < operators.size()) {
-            text += " " + std::string(OperatorSign(operators[i])) + " ";
+            text += ' ';
+            text += OperatorSign(operators[i]);
+            text += ' ';
         }
     }
     return text + " = " + NumberText(value);
@@ -37,10 +38,6 @@ void EndDetails::OnEnable() {
     const bool asked = play != nullptr && !play->numbers().empty();
     m_question->SetText(asked ? QuestionText(play->numbers(), play->operators(), play->value())
                               : std::string{});
-    // The end screen is shown before the best score is settled, so the best is still the one
-    // this game played against.
-    const ScoreMng* score = ScoreMng::Instance();
-    m_newBest->SetActive(score != nullptr && score->m_nowScore > score->m_bestScore);
 }
 
 }  // namespace snapsum

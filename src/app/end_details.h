@@ -1,6 +1,6 @@
 // What the end screen shows beside the game's own score labels: the question that ended the
-// game with its value, so a player learns what the right answer was, and "New best!" when the
-// game beat the best score.
+// game with its value, so a player learns what the right answer was. ("New best!" is the score
+// keeper's, which knows once the best is settled.)
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,6 @@
 
 namespace snapsum {
 
-class Node;
 class Text;
 
 // A question and its value with the signs the play screen shows: "7 − 2 × 3 + 1 = 2".
@@ -24,16 +23,15 @@ std::string_view OperatorSign(PhepTinh op);
 
 class EndDetails final : public Component {
 public:
-    // `question` is the label for the last question, `newBest` the node of the announcement.
-    EndDetails(Text& question, Node& newBest) : m_question(&question), m_newBest(&newBest) {}
+    // `question` is the label for the last question.
+    explicit EndDetails(Text& question) : m_question(&question) {}
     std::string_view TypeName() const override { return "EndDetails"; }
 
 private:
-    // Each time the end screen is shown, before the best score is settled.
+    // Each time the end screen is shown.
     void OnEnable() override;
 
     Text* m_question;
-    Node* m_newBest;
 };
 
 }  // namespace snapsum

@@ -345,7 +345,8 @@ Node& BuildEnd(Node& root) {
             .owner();
     newBest.SetActive(false);
     auto& end = panel.AddComponent<EndCanvasScript>(score, best);
-    panel.AddComponent<EndDetails>(question, newBest);
+    end.newBest = &newBest;
+    panel.AddComponent<EndDetails>(question);
     panel.animator()->SetEndOfOut(end, "EndCanvasEvent");
 
     Node& home = AddRoundButton(panel, Leaf(paths::kHomeButton), {0.5f, 0.5f}, {-190.0f, 480.0f},

@@ -44,7 +44,10 @@ std::optional<float> ParseFiniteFloat(const std::string& text) {
 
 // A word of the script as an error line shows it, quoted.
 std::string Quoted(std::string_view word) {
-    return "'" + Printable(word, kShownInput) + "'";
+    std::string quoted = "'";
+    quoted += Printable(word, kShownInput);
+    quoted += '\'';
+    return quoted;
 }
 
 // A frame count as a whole number; past 10^18, only that it is.

@@ -24,15 +24,22 @@ void ScoreMng::ChangeScore() {
 
 void ScoreMng::CheckWhenEnd() {
     UIMng* ui = UIMng::Instance();
+    bool newBest = false;
     if (m_nowScore > m_bestScore) {
-        m_bestScore = services().store.RaiseInt(kBestScoreKey, m_nowScore);
+        const RaiseOutcome raised = services().store.RaiseInt(kBestScoreKey, m_nowScore);
+        m_bestScore = raised.kept;
+        newBest = raised.rose;
         if (ui != nullptr && ui->m_bestScoreText != nullptr) {
             ui->m_bestScoreText->SetText("Best : " + NumberText(m_bestScore));
         }
     }
-    if (EndCanvasScript* end = EndCanvasScript::Instance();
-        end != nullptr && end->m_textBestScore != nullptr) {
-        end->m_textBestScore->SetText(NumberText(m_bestScore));
+    if (EndCanvasScript* end = EndCanvasScript::Instance()) {
+        if (end->m_textBestScore != nullptr) {
+            end->m_textBestScore->SetText(NumberText(m_bestScore));
+        }
+        if (end->newBest != nullptr) {
+            end->newBest->SetActive(newBest);
+        }
     }
     if (ui != nullptr && ui->m_textScoreOfPlayScene != nullptr) {
         ui->m_textScoreOfPlayScene->SetText(NumberText(m_nowScore));

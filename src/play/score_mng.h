@@ -19,7 +19,9 @@ public:
     // A right answer: one point more, shown on the play screen.
     void ChangeScore();
     // Game over: a higher score is raised into the store at once, and the best becomes what the
-    // store then holds (another copy of the game may have stored more meanwhile).
+    // store then holds (another copy of the game may have stored more meanwhile). The end
+    // screen's "New best!" is shown only when the score beat what the store held, whichever
+    // copy stored it.
     void CheckWhenEnd();
 
 private:

@@ -55,7 +55,9 @@ class AdClient {
 public:
     virtual ~AdClient() = default;
 
-    virtual void SetiOSAppPauseOnBackground(bool pause) = 0;
+    // Whether the game pauses while a shown ad has put it in the background; a client whose
+    // platform has no such switch ignores it.
+    virtual void SetPauseAppOnBackground(bool pause) = 0;
     virtual void Initialize(std::string_view appId) = 0;
     virtual AdHandle CreateBanner(std::string_view unitId, AdSize size, AdPosition position) = 0;
     virtual AdHandle CreateInterstitial(std::string_view unitId) = 0;
@@ -73,7 +75,7 @@ public:
 // A client with no network: it hands out handles and never loads an ad.
 class NullAdClient final : public AdClient {
 public:
-    void SetiOSAppPauseOnBackground(bool) override {}
+    void SetPauseAppOnBackground(bool) override {}
     void Initialize(std::string_view) override {}
     AdHandle CreateBanner(std::string_view, AdSize, AdPosition) override { return ++last_; }
     AdHandle CreateInterstitial(std::string_view) override { return ++last_; }

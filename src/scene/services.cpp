@@ -70,12 +70,13 @@ void MemoryStore::SetInt(std::string_view key, std::int32_t value) {
     values_.insert_or_assign(std::string(key), value);
 }
 
-std::int32_t MemoryStore::RaiseInt(std::string_view key, std::int32_t value) {
+RaiseOutcome MemoryStore::RaiseInt(std::string_view key, std::int32_t value) {
     const auto [at, added] = values_.try_emplace(std::string(key), value);
-    if (!added && at->second < value) {
+    const bool rose = added || at->second < value;
+    if (rose) {
         at->second = value;
     }
-    return at->second;
+    return {at->second, rose};
 }
 
 }  // namespace snapsum

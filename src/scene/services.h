@@ -30,15 +30,23 @@ public:
     virtual void Info(std::string_view line) = 0;
 };
 
+// What a raise of a stored integer came to.
+struct RaiseOutcome {
+    std::int32_t kept = 0;  // the stored value now: the larger of the two
+    bool rose = false;      // the value asked for was above what was stored (or nothing was)
+    friend bool operator==(const RaiseOutcome&, const RaiseOutcome&) = default;
+};
+
 // Persisted integers by key. Keys are any text the game uses ("Best Score" has a space).
 class Store {
 public:
     virtual ~Store() = default;
     virtual std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const = 0;
     virtual void SetInt(std::string_view key, std::int32_t value) = 0;
-    // Keeps the larger of the stored value and `value` and returns it: a value that only ever
-    // rises, however many copies of the game write it.
-    virtual std::int32_t RaiseInt(std::string_view key, std::int32_t value) = 0;
+    // Keeps the larger of the stored value and `value`: a value that only ever rises, however
+    // many copies of the game write it. Says what is kept and whether `value` rose above what
+    // was stored, another copy's write included.
+    virtual RaiseOutcome RaiseInt(std::string_view key, std::int32_t value) = 0;
     // Everything stored, for the scripted-play state.
     virtual std::map<std::string, std::int32_t, std::less<>> Contents() const = 0;
 };
@@ -100,7 +108,7 @@ class MemoryStore final : public Store {
 public:
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
     void SetInt(std::string_view key, std::int32_t value) override;
-    std::int32_t RaiseInt(std::string_view key, std::int32_t value) override;
+    RaiseOutcome RaiseInt(std::string_view key, std::int32_t value) override;
     std::map<std::string, std::int32_t, std::less<>> Contents() const override { return values_; }
 
 private:

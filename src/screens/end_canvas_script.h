@@ -5,6 +5,7 @@
 
 namespace snapsum {
 
+class Node;
 class Text;
 
 class EndCanvasScript final : public Singleton<EndCanvasScript> {
@@ -13,6 +14,9 @@ public:
     std::string_view TypeName() const override { return "EndCanvasScript"; }
 
     Text* m_textBestScore;
+    // "New best!", if the scene has one: the score keeper shows it at a game over that beat the
+    // stored best and hides it at any other.
+    Node* newBest = nullptr;
 
     void Click_Button_Home();
     void Click_Button_Play();

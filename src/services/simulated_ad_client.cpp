@@ -76,7 +76,7 @@ void SimulatedAdClient::CheckInitialized(std::string_view call) {
     }
 }
 
-void SimulatedAdClient::SetiOSAppPauseOnBackground(bool) {}
+void SimulatedAdClient::SetPauseAppOnBackground(bool) {}
 
 void SimulatedAdClient::Initialize(std::string_view appId) {
     if (initialized_) {

@@ -36,7 +36,7 @@ public:
     // scene's frame loop hands its answers over before every frame.
     void Attach(Scene& scene);
 
-    void SetiOSAppPauseOnBackground(bool pause) override;
+    void SetPauseAppOnBackground(bool pause) override;
     void Initialize(std::string_view appId) override;
     AdHandle CreateBanner(std::string_view unitId, AdSize size, AdPosition position) override;
     AdHandle CreateInterstitial(std::string_view unitId) override;

@@ -42,8 +42,8 @@ class RecordingAdClient final : public AdClient {
 public:
     explicit RecordingAdClient(std::vector<std::string>& timeline) : timeline_(timeline) {}
 
-    void SetiOSAppPauseOnBackground(bool pause) override {
-        Call(std::string("SetiOSAppPauseOnBackground(") + (pause ? "true" : "false") + ")");
+    void SetPauseAppOnBackground(bool pause) override {
+        Call(std::string("SetPauseAppOnBackground(") + (pause ? "true" : "false") + ")");
     }
     void Initialize(std::string_view appId) override {
         Call("Initialize(" + std::string(appId) + ")");

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ads/ad_scene_fixture.h"
@@ -27,7 +28,7 @@ using Lines = std::vector<std::string>;
 constexpr const char* kNotReady = "Chưa có quảng cáo để hiển thị!";
 constexpr const char* kNoBanner = "Chưa có quảng cáo banner";
 
-const Lines kStartStep{"SetiOSAppPauseOnBackground(true)",
+const Lines kStartStep{"SetPauseAppOnBackground(true)",
                        "Initialize(app-id)",
                        "CreateBanner(banner-unit, 320x50, bottom) -> 1",
                        "Subscribe(1)",
@@ -153,10 +154,13 @@ TEST_F(AdsMngTest, AShowGoesAheadOnlyWithTheCoolDownOverAndTheInterstitialLoaded
         bool shows;
         bool notReady;
     };
+    // 3e-5 is what is left 9.99997 s after a show: any time left refuses it.
     for (const Case c : {Case{0.0f, true, true, false}, Case{-0.01f, true, true, false},
                          Case{0.0001f, true, false, false}, Case{0.0001f, false, false, false},
+                         Case{3e-5f, true, false, false}, Case{1e-7f, true, false, false},
                          Case{0.0f, false, false, true}, Case{-0.01f, false, false, true}}) {
-        SCOPED_TRACE("cool-down " + std::to_string(c.coolDown) + (c.loaded ? ", loaded" : ""));
+        SCOPED_TRACE("cool-down " + ::testing::PrintToString(c.coolDown) +
+                     (c.loaded ? ", loaded" : ""));
         manager.m_timeShowInter = c.coolDown;
         ads.loaded = c.loaded ? std::set<AdHandle>{kInterstitial} : std::set<AdHandle>{};
         coolDownAtShow = -1.0f;
@@ -214,19 +218,60 @@ TEST_F(AdsMngTest, TheCoolDownCountsFrameTimeOnly) {
     EXPECT_EQ(Take(), Lines{"Show(2)"});
 }
 
-// A window sleeps through the cool-down: it is due at its end, not on every frame.
-TEST_F(AdsMngTest, TheCoolDownIsDueAtItsEnd) {
+// Ten seconds of frame time end the cool-down exactly, however the frames were cut: a frame
+// short of them a show is refused, and once they have passed it goes ahead.
+TEST_F(AdsMngTest, TenSecondsOfFramesEndTheCoolDownExactlyHoweverTheyAreCut) {
+    AdsMng& manager = Launched();
+    ads.loaded = {kInterstitial};
+    const auto times = [](int count, double dt) { return std::vector<double>(count, dt); };
+    std::vector<double> catchUp = times(62, 0.16);  // a window catching up after a sleep
+    catchUp.insert(catchUp.end(), {0.08 - 1.0 / 60.0, 1.0 / 60.0});
+    std::vector<double> uneven = times(299, 1.0 / 30.0);
+    uneven.insert(uneven.end(), {0.004, 1.0 / 30.0 - 0.004});
+    manager.Show_Interstitial();
+    EXPECT_EQ(Take(), Lines{"Show(2)"});
+    for (const auto& [name, frames] : std::vector<std::pair<const char*, std::vector<double>>>{
+             {"60 a second", times(600, 1.0 / 60.0)},
+             {"10 a second", times(100, 0.1)},
+             {"a catch-up", catchUp},
+             {"uneven", uneven}}) {
+        SCOPED_TRACE(name);
+        for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+            runner.Frame(frames[i]);
+        }
+        manager.Show_Interstitial();
+        EXPECT_EQ(Take(), Lines{});
+        EXPECT_GT(manager.m_timeShowInter, 0.0f);
+        runner.Frame(frames.back());
+        EXPECT_EQ(manager.m_timeShowInter, 0.0f);
+        manager.Show_Interstitial();  // and the next cut counts from here
+        EXPECT_EQ(Take(), Lines{"Show(2)"});
+    }
+}
+
+// A window sleeps through the cool-down and wakes once, when it is over, whatever is left:
+// the time after a show, a long stretch, or a hair that summed frame times left above 0.
+TEST_F(AdsMngTest, TheCoolDownIsDueWhenItIsOver) {
     AdsMng& manager = Launched();
     ads.loaded = {kInterstitial};
     EXPECT_EQ(scene.NextFrameDue(), FrameDue::Never());
     manager.Show_Interstitial();
-    EXPECT_EQ(scene.NextFrameDue(), FrameDue::At(scene.clock() + 10.0));
-    runner.Wait(4.0);
-    const FrameDue due = scene.NextFrameDue();
-    EXPECT_EQ(due.kind, FrameDue::Kind::at);
-    EXPECT_NEAR(due.time, scene.clock() + 6.0, 1e-4);
-    runner.Wait(6.05);
-    EXPECT_EQ(scene.NextFrameDue(), FrameDue::Never());
+    Take();
+    for (const float left : {10.0f, 6.0f, 3e-5f, 1e-7f}) {
+        SCOPED_TRACE("left " + ::testing::PrintToString(left));
+        manager.m_timeShowInter = left;
+        const FrameDue due = scene.NextFrameDue();
+        ASSERT_EQ(due.kind, FrameDue::Kind::at);
+        EXPECT_GE(due.time, scene.clock() + left);
+        EXPECT_LT(due.time, scene.clock() + left + 1e-4);
+        // As a window catches up after sleeping: long frames, the last one ending at the wake.
+        CatchUpClock(scene, due.time, HeadlessRunner::kDefaultDt,
+                     [this](double dt) { runner.Frame(dt); });
+        EXPECT_LE(manager.m_timeShowInter, 0.0f);
+        EXPECT_EQ(scene.NextFrameDue(), FrameDue::Never());
+        manager.Show_Interstitial();
+        EXPECT_EQ(Take(), Lines{"Show(2)"});
+    }
 }
 
 TEST_F(AdsMngTest, AClosedInterstitialIsReplacedAtOnceAndNotReadyUntilTheNewOneLoads) {

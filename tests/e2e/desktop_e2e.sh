@@ -3,7 +3,8 @@
 # button, level select (a swipe and a tap), a right answer, a wrong answer, the game-over
 # interstitial, the end screen, home, and a key that closes the window. The outcome is read from
 # the game's own state file; screenshots check the day and night backgrounds and the banner
-# strip. The game must print nothing on standard output and keep its log in its state directory.
+# strip, and the window carries the game's badge as its icon. The game must print nothing on
+# standard output and keep its log in its state directory.
 #
 # Usage: desktop_e2e.sh SNAPSUM_BINARY   (extra environment, e.g. SDL_RENDER_DRIVER, passes on)
 # With E2E_KEYBOARD=1 the interstitial is closed with Escape instead of a click, the window with
@@ -12,7 +13,7 @@ set -euo pipefail
 
 binary=$(realpath "$1")
 e2e_name=desktop_e2e
-e2e_tools=(xvfb-run xdotool import jq)
+e2e_tools=(xvfb-run xdotool import jq xprop)
 # shellcheck source=tests/e2e/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
@@ -49,6 +50,31 @@ file_within() {
 
 wait_for '.panels == ["Start"]'
 window_geometry
+
+# --- The window's icon -------------------------------------------------------------------------
+# The badge of packaging/snapsum.svg at 64 x 64, as _NET_WM_ICON holds it: the width, the height,
+# then a number a pixel (0xAARRGGBB), rows from the top. A corner is clear, and the badge's blue,
+# its plus's white and its equals sign's orange are where the picture has them.
+icon=""
+deadline=$(($(micros) + 10 * 1000000))
+while :; do
+    icon=$(xprop -id "$WINDOW" -notype -f _NET_WM_ICON 32c _NET_WM_ICON 2>&1 || true)
+    [[ "$icon" == "_NET_WM_ICON = 64, 64, "* ]] && break
+    [ "$(micros)" -lt $deadline ] || fail "the window has no 64 x 64 icon within 10 s: ${icon:0:100}"
+    sleep 0.1
+done
+read -r -a icon_values <<<"$(tr -d ',' <<<"${icon#*= }")"
+[ ${#icon_values[@]} -eq $((2 + 64 * 64)) ] ||
+    fail "the window's icon holds ${#icon_values[@]} numbers, not 2 + 64 x 64"
+expect_icon_pixel() {
+    local got=${icon_values[$((2 + $2 * 64 + $1))]}
+    ((got == $3)) || fail "icon pixel ($1, $2) is $(printf '%08X' "$got"), expected $(printf '%08X' "$3") ($4)"
+}
+expect_icon_pixel 0 0 0x00000000 'a clear corner'
+expect_icon_pixel 4 32 0xFF5C7CFA "the badge's blue"
+expect_icon_pixel 16 32 0xFFFFFFFF "the plus's white"
+expect_icon_pixel 44 26 0xFFFF9F43 "the equals sign's orange"
+# --- end of the window's icon ------------------------------------------------------------------
 
 # Day, then night, then day again: the background and the stored mode follow.
 wait_for '([.nodes[] | select(.path == "StartupOverlay") | .active] == [false])'

@@ -20,6 +20,7 @@ struct BestCase {
     int score;                           // of the one game played
     const char* label;                   // the best-score label after it
     std::int32_t best;                   // stored afterwards, or kNothing
+    bool newBest;                        // the end screen says "New best!"
     // Stored by another copy of the game while this one plays.
     std::optional<std::int32_t> meanwhile = std::nullopt;
 };
@@ -38,7 +39,8 @@ protected:
 
 // The best score is settled at game over and is on disk at once: no flush or shutdown between
 // the game over and a fresh store reading it. A new launch reads it back as "Best Score : ".
-// A higher best another copy stored meanwhile is kept, and shown.
+// A higher best another copy stored meanwhile is kept, and shown; "New best!" is said only when
+// the score beat what the store held just before, whichever copy stored it.
 TEST_P(BestScoreTest, IsSettledAtGameOverAndDurableAtOnce) {
     const BestCase& c = GetParam();
     if (c.stored) {
@@ -57,6 +59,7 @@ TEST_P(BestScoreTest, IsSettledAtGameOverAndDurableAtOnce) {
     const std::int32_t best = c.best == kNothing ? 0 : c.best;
     EXPECT_EQ(TextAt("End/Card/Best"), std::to_string(best));
     EXPECT_EQ(TextAt("End/Card/Score"), std::to_string(c.score));
+    EXPECT_EQ(Shown("End/Card/NewBest"), c.newBest);
     EXPECT_EQ(TextAt("Play/TimeAndScore/Score"), std::to_string(c.score));
     EXPECT_EQ(StoredBest(), c.best);
 
@@ -68,12 +71,14 @@ TEST_P(BestScoreTest, IsSettledAtGameOverAndDurableAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Games, BestScoreTest,
     ::testing::Values(BestCase{"ScoreZeroWritesNothing", std::nullopt, 0, "Best Score : 0",
-                               kNothing},
-                      BestCase{"FirstBest", std::nullopt, 3, "Best : 3", 3},
-                      BestCase{"Equal", 2, 2, "Best Score : 2", 2},
-                      BestCase{"Lower", 4, 1, "Best Score : 4", 4},
-                      BestCase{"Beaten", 2, 3, "Best : 3", 3},
-                      BestCase{"AnotherCopyStoredMore", 5, 7, "Best : 10", 10, 10}),
+                               kNothing, false},
+                      BestCase{"FirstBest", std::nullopt, 3, "Best : 3", 3, true},
+                      BestCase{"Equal", 2, 2, "Best Score : 2", 2, false},
+                      BestCase{"Lower", 4, 1, "Best Score : 4", 4, false},
+                      BestCase{"Beaten", 2, 3, "Best : 3", 3, true},
+                      BestCase{"AnotherCopyStoredMore", 5, 7, "Best : 10", 10, false, 10},
+                      BestCase{"AnotherCopyStoredTheSame", 2, 5, "Best : 5", 5, false, 5},
+                      BestCase{"AnotherCopyStoredLess", 2, 5, "Best : 5", 5, true, 4}),
     [](const ::testing::TestParamInfo<BestCase>& game) { return game.param.name; });
 
 }  // namespace

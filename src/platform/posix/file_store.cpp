@@ -368,20 +368,22 @@ void FileStore::SetInt(std::string_view key, std::int32_t value) {
     }
 }
 
-std::int32_t FileStore::RaiseInt(std::string_view key, std::int32_t value) {
+RaiseOutcome FileStore::RaiseInt(std::string_view key, std::int32_t value) {
     if (Refuses(key)) {
-        return value;
+        return {value, false};
     }
     const auto [at, added] = values_.try_emplace(std::string(key), value);
-    if (!added && at->second < value) {
+    const bool aboveOurs = added || at->second < value;
+    if (aboveOurs) {
         at->second = value;
     }
     // A value set in this run and not yet saved still replaces the file's.
     unsaved_.try_emplace(std::string(key), Merge::KeepLarger);
-    if (Save(key)) {
+    std::optional<std::int32_t> onDisk;
+    if (Save(key, &onDisk)) {
         unsaved_.clear();
     }
-    return values_.find(key)->second;
+    return {values_.find(key)->second, aboveOurs && (!onDisk || *onDisk < value)};
 }
 
 bool FileStore::Refuses(std::string_view key) {
@@ -427,7 +429,7 @@ bool FileStore::SetAside(const std::string& problem) {
     return false;
 }
 
-bool FileStore::Save(std::string_view key) {
+bool FileStore::Save(std::string_view key, std::optional<std::int32_t>* found) {
     std::error_code created;
     fs::create_directories(dir_, created);
     if (created) {
@@ -443,6 +445,9 @@ bool FileStore::Save(std::string_view key) {
     const std::optional<Values> onDisk = ReadOrSetAside();
     if (!onDisk) {
         return false;
+    }
+    if (const auto held = onDisk->find(key); found != nullptr && held != onDisk->end()) {
+        *found = held->second;
     }
     // Keys other copies wrote since we last looked win, except the ones this run has set; of a
     // raised one the larger value wins.

@@ -30,9 +30,10 @@ public:
     // copies of the game wrote survive. A failure is reported and the value lives for this run.
     void SetInt(std::string_view key, std::int32_t value) override;
     // The same, except that the file's value is compared under the lock and the larger kept, so
-    // a copy of the game that read a lower value at launch cannot put it back. A refused key
-    // stores nothing and returns `value`.
-    std::int32_t RaiseInt(std::string_view key, std::int32_t value) override;
+    // a copy of the game that read a lower value at launch cannot put it back; `value` rose if
+    // it is above both what this run held and what the file held. A refused key stores nothing
+    // and keeps `value`, which did not rise.
+    RaiseOutcome RaiseInt(std::string_view key, std::int32_t value) override;
     Values Contents() const override { return values_; }
 
 private:
@@ -42,7 +43,10 @@ private:
     bool Refuses(std::string_view key);
     std::optional<Values> ReadOrSetAside();
     bool SetAside(const std::string& problem);
-    bool Save(std::string_view key);
+    // Merges this run's values into the file under its lock and writes it. `found`, when given,
+    // is set to the file's value for `key` as read under the lock (nothing if it held none or
+    // could not be read).
+    bool Save(std::string_view key, std::optional<std::int32_t>* found = nullptr);
     void ReportUnreadable(const std::string& problem);
     void ReportWriteFailure(std::string_view key, std::string_view what, int error);
 

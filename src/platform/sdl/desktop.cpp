@@ -13,6 +13,7 @@
 #include "platform/sdl/quiet_stream.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_painter.h"
+#include "platform/sdl/window_icon.h"
 #include "scene/input_mapper.h"
 #include "scene/letterbox.h"
 #include "scene/pacer.h"
@@ -196,6 +197,7 @@ bool Desktop::Open(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_.get(), 180, 320);
+    SetWindowIcon(*window_);
     const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, vsync));
     if (!renderer_ && vsync != 0) {

@@ -59,12 +59,13 @@ void IndexedDbStore::SetInt(std::string_view key, std::int32_t value) {
     snapsum_js_store_put(key.data(), Length(key), value);
 }
 
-std::int32_t IndexedDbStore::RaiseInt(std::string_view key, std::int32_t value) {
+RaiseOutcome IndexedDbStore::RaiseInt(std::string_view key, std::int32_t value) {
     const auto found = values_.find(key);
-    const std::int32_t kept = found != values_.end() ? std::max(found->second, value) : value;
+    const bool rose = found == values_.end() || found->second < value;
+    const std::int32_t kept = rose ? value : found->second;
     values_.insert_or_assign(std::string(key), kept);
     snapsum_js_store_raise(key.data(), Length(key), kept);
-    return kept;
+    return {kept, rose};
 }
 
 WebAudio::WebAudio(Diagnostics& diagnostics, float volume) : volume_(volume) {

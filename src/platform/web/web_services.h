@@ -36,8 +36,10 @@ public:
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
     void SetInt(std::string_view key, std::int32_t value) override;
     // Keeps the larger in memory now; IndexedDB compares and writes in one read-write
-    // transaction, so a page that read a lower value at load cannot put it back.
-    std::int32_t RaiseInt(std::string_view key, std::int32_t value) override;
+    // transaction, so a page that read a lower value at load cannot put it back. Whether
+    // `value` rose is judged on what the page holds now, a higher value another tab stored
+    // included once IndexedDB has told of it.
+    RaiseOutcome RaiseInt(std::string_view key, std::int32_t value) override;
     Values Contents() const override { return values_; }
 
 private:

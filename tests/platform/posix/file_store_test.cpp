@@ -128,21 +128,23 @@ TEST_F(FileStoreTest, TwoCopiesOnOneDirectoryKeepEachOthersKeys) {
 }
 
 // Copy A launches with best 5, copy B raises it to 10, then A's 7, which beats what A read at
-// launch, must not bring it down.
+// launch, must not bring it down, nor count as having risen. Neither does C's 10, equal to B's.
 TEST_F(FileStoreTest, ARaisedValueNeverGoesDownWhicheverCopyWritesIt) {
     FileStore(Dir(), diagnostics).SetInt("Best Score", 5);
     FileStore first(Dir(), diagnostics);
     FileStore second(Dir(), diagnostics);
+    FileStore third(Dir(), diagnostics);
     ASSERT_EQ(first.GetInt("Best Score", 0), 5);
 
-    EXPECT_EQ(second.RaiseInt("Best Score", 10), 10);
-    EXPECT_EQ(first.RaiseInt("Best Score", 7), 10);
+    EXPECT_EQ(second.RaiseInt("Best Score", 10), (RaiseOutcome{10, true}));
+    EXPECT_EQ(first.RaiseInt("Best Score", 7), (RaiseOutcome{10, false}));
     EXPECT_EQ(first.GetInt("Best Score", 0), 10);
     EXPECT_EQ(OnDisk(), (Values{{"Best Score", 10}}));
+    EXPECT_EQ(third.RaiseInt("Best Score", 10), (RaiseOutcome{10, false}));
 
-    EXPECT_EQ(second.RaiseInt("Best Score", 12), 12);
+    EXPECT_EQ(second.RaiseInt("Best Score", 12), (RaiseOutcome{12, true}));
     EXPECT_EQ(OnDisk(), (Values{{"Best Score", 12}}));
-    EXPECT_EQ(second.RaiseInt("New Key", -3), -3);
+    EXPECT_EQ(second.RaiseInt("New Key", -3), (RaiseOutcome{-3, true}));
     EXPECT_EQ(OnDisk(), (Values{{"Best Score", 12}, {"New Key", -3}}));
     EXPECT_TRUE(diagnostics.lines.empty());
 }
@@ -153,7 +155,7 @@ TEST_F(FileStoreTest, ARaiseThatCouldNotBeSavedIsMergedByTheLargerValueLater) {
     FileStore(Dir(), diagnostics).SetInt("Best Score", 5);
     FileStore first(Dir(), diagnostics);
     fs::create_directory(Dir() / "store.json.tmp");  // the write cannot make its temporary file
-    EXPECT_EQ(first.RaiseInt("Best Score", 7), 7);
+    EXPECT_EQ(first.RaiseInt("Best Score", 7).kept, 7);
     fs::remove(Dir() / "store.json.tmp");
     ASSERT_EQ(diagnostics.lines.size(), 1u);
     EXPECT_NE(diagnostics.lines[0].find("\"Best Score\""), std::string::npos)
@@ -166,7 +168,7 @@ TEST_F(FileStoreTest, ARaiseThatCouldNotBeSavedIsMergedByTheLargerValueLater) {
     EXPECT_EQ(first.GetInt("Best Score", 0), 10);
 
     fs::create_directory(Dir() / "store.json.tmp");
-    EXPECT_EQ(first.RaiseInt("Best Score", 11), 11);
+    EXPECT_EQ(first.RaiseInt("Best Score", 11).kept, 11);
     fs::remove(Dir() / "store.json.tmp");
     first.SetInt("Mode", 0);
     EXPECT_EQ(OnDisk(), (Values{{"Best Score", 11}, {"Mode", 0}}));
@@ -386,7 +388,7 @@ TEST_P(UnreadableFileTest, IsLeftAsItIsAndTheGamePlaysOnInMemory) {
         RecordingDiagnostics seen;
         FileStore store(Dir(), seen);
         const std::size_t atLaunch = seen.lines.size();
-        const std::int32_t raised = store.RaiseInt("Best Score", 7);
+        const std::int32_t raised = store.RaiseInt("Best Score", 7).kept;
         store.SetInt("Mode", 2);
         const nlohmann::json found = {{"atLaunch", atLaunch},
                                       {"raised", raised},
@@ -664,7 +666,7 @@ TEST_F(FileStoreTest, KeysItCannotRepresentAreRefused) {
     for (const std::string& key : refused) {
         diagnostics.lines.clear();
         store.SetInt(key, 1);
-        EXPECT_EQ(store.RaiseInt(key, 2), 2);
+        EXPECT_EQ(store.RaiseInt(key, 2), (RaiseOutcome{2, false}));
         ASSERT_EQ(diagnostics.lines.size(), 2u) << ::testing::PrintToString(key);
         for (const std::string& line : diagnostics.lines) {
             EXPECT_NE(line.find("refusing"), std::string::npos) << line;

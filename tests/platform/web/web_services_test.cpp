@@ -52,8 +52,9 @@ TEST(IndexedDbStore, RaisesOnlyEverGoUp) {
     IndexedDbStore store;
     store.Preload("Best Score", StoredValue::Floating(5));
     EXPECT_EQ(store.GetInt("Best Score", 0), 5);
-    EXPECT_EQ(store.RaiseInt("Best Score", 3), 5);
-    EXPECT_EQ(store.RaiseInt("Best Score", 7), 7);
+    EXPECT_EQ(store.RaiseInt("Best Score", 3), (RaiseOutcome{5, false}));
+    EXPECT_EQ(store.RaiseInt("Best Score", 5), (RaiseOutcome{5, false}));
+    EXPECT_EQ(store.RaiseInt("Best Score", 7), (RaiseOutcome{7, true}));
     store.Raised("Best Score", 6);
     EXPECT_EQ(store.GetInt("Best Score", 0), 7);
     store.Raised("Best Score", 9);
