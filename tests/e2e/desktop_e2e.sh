@@ -4,6 +4,7 @@
 # interstitial, the end screen, home, and a key that closes the window. The outcome is read from
 # the game's own state file; screenshots check the day and night backgrounds and the banner
 # strip. The game must print nothing on standard output and keep its log in its state directory.
+# A second launch, at rest on the start screen, is closed by SIGHUP.
 #
 # Usage: desktop_e2e.sh SNAPSUM_BINARY   (extra environment, e.g. SDL_RENDER_DRIVER, passes on)
 # With E2E_KEYBOARD=1 the interstitial is closed with Escape instead of a click, the window with
@@ -170,6 +171,25 @@ PATH="$work/bin:$PATH" "$binary" --seed 11 --data-dir "$work/data" --state-file 
     --ad-latency 4.5 "${verbose[@]}" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
 
+# Waits at most 10 s for the game to end after what closed it, and fails unless it exited with
+# status 0. Status 23 is LeakSanitizer's at exit (LSAN_OPTIONS exitcode=23). The GL driver's own
+# leaks have no module name left to suppress them by once it is unloaded; a leak is the game's
+# when a frame of its stack is in the game's code.
+expect_clean_exit() {
+    local deadline=$(($(micros) + 10 * 1000000)) status=0
+    while kill -0 "$game_pid" 2>/dev/null; do
+        [ "$(micros)" -lt $deadline ] || fail "the window did not close within 10 s of $1"
+        sleep 0.05
+    done
+    wait "$game_pid" || status=$?
+    game_pid=""
+    if [ $status -eq 23 ]; then
+        grep -q ' in snapsum::\| in main ' "$work/game.err" && fail "the game leaked memory"
+        status=0
+    fi
+    [ $status -eq 0 ] || fail "the game exited with status $status after $1"
+}
+
 # Whether the file is there within 10 s.
 file_within() {
     local deadline=$(($(micros) + 10 * 1000000))
@@ -274,22 +294,7 @@ if [ -n "$keyboard" ]; then
 else
     xdotool key Escape
 fi
-deadline=$(($(micros) + 10 * 1000000))
-while kill -0 "$game_pid" 2>/dev/null; do
-    [ "$(micros)" -lt $deadline ] || fail "the window did not close within 10 s of the key"
-    sleep 0.05
-done
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-# Status 23 is LeakSanitizer's at exit (LSAN_OPTIONS exitcode=23). The GL driver's own leaks have
-# no module name left to suppress them by once it is unloaded; a leak is the game's when a frame
-# of its stack is in the game's code.
-if [ $status -eq 23 ]; then
-    grep -q ' in snapsum::\| in main ' "$work/game.err" && fail "the game leaked memory"
-    status=0
-fi
-[ $status -eq 0 ] || fail "the game exited with status $status"
+expect_clean_exit "the key"
 
 # Nothing on standard output; the platform's lines on standard error; the game's log in its file,
 # and on standard error only with --verbose.
@@ -308,4 +313,23 @@ fi
 if grep -q 'chatter' "$work/game.err"; then
     fail "xdg-open's chatter reached standard error"
 fi
+
+# --- A hang-up closes the window as SIGTERM does ---
+# SIGHUP (the terminal or session that started the game went away) ends the game as its close
+# button does: status 0, the state file and the store left whole. It is sent once the window is
+# at rest, asleep waiting for events.
+hang_up_closes_the_window() {
+    rm -f "$state"
+    "$binary" --seed 11 --data-dir "$work/data" --state-file "$state" --ad-latency 0.5 \
+        >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+    wait_for '.panels == ["Start"] and .ads.bannerShown == true'
+    wait_for "$(settled_in Start)"
+    kill -HUP "$game_pid"
+    expect_clean_exit "SIGHUP"
+    jq -e '.panels == ["Start"]' "$state" >/dev/null || fail "no whole state file after SIGHUP"
+    grep -q '"Best Score": *1' "$work/data/store.json" || fail "store.json lost the best score"
+}
+hang_up_closes_the_window
+
 echo "desktop_e2e: passed"
