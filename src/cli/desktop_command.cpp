@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <ostream>
 
@@ -21,6 +20,7 @@
 #include "platform/posix/file_log.h"
 #include "platform/posix/file_store.h"
 #include "platform/posix/posix_services.h"
+#include "platform/posix/state_file.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/quiet_stream.h"
 #include "platform/sdl/sdl_audio.h"
@@ -28,45 +28,6 @@
 namespace snapsum {
 
 namespace {
-
-// Writes the state to `path` whenever it changed, through a temporary file and a rename so a
-// reader never sees half of it.
-class StateFileWriter {
-public:
-    StateFileWriter(std::filesystem::path path, Diagnostics& diagnostics)
-        : path_(std::move(path)), diagnostics_(diagnostics) {}
-
-    void Write(GameSession& session) {
-        std::string text = StateJson(session).dump(
-            -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-        if (text == last_) {
-            return;
-        }
-        std::filesystem::path temporary = path_;
-        temporary += ".tmp";
-        {
-            std::ofstream out(temporary, std::ios::trunc);
-            out << text << '\n';
-            if (!out.flush()) {
-                diagnostics_.Report("cannot write the state file " + temporary.string());
-                return;
-            }
-        }
-        std::error_code error;
-        std::filesystem::rename(temporary, path_, error);
-        if (error) {
-            diagnostics_.Report("cannot write the state file " + path_.string() + ": " +
-                                error.message());
-            return;
-        }
-        last_ = std::move(text);
-    }
-
-private:
-    std::filesystem::path path_;
-    Diagnostics& diagnostics_;
-    std::string last_;
-};
 
 // The game's link to its store page; a desktop with no handler for it opens the web page.
 constexpr const char* kStoreLinkPrefix = "market://details?id=";
@@ -204,10 +165,16 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err) {
         scene.Find(paths::kManagers)->AddComponent<DemoPlayer>();
     }
 
-    std::optional<StateFileWriter> stateFile;
+    std::optional<StateFile> stateFile;
+    const auto writeState = [&stateFile, &game] {
+        if (stateFile) {
+            stateFile->Write(StateJson(*game).dump(
+                -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+        }
+    };
     if (options.stateFile) {
         stateFile.emplace(*options.stateFile, diagnostics);
-        stateFile->Write(*game);
+        writeState();
     }
 
     DesktopOptions desktop;
@@ -224,14 +191,12 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err) {
     hooks.firstShown = [&audio] { audio.Probe(); };
     hooks.keyboardInUse = [&scene] { ShowKeyHints(scene); };
     int demoCoveredFrames = 0;
-    hooks.afterFrame = [&stateFile, &game, &audio, &scene, &options, &demoCoveredFrames] {
+    hooks.afterFrame = [&writeState, &audio, &scene, &options, &demoCoveredFrames] {
         audio.CloseWhenQuiet();
         if (options.demo) {
             DemoCloseAd(scene, demoCoveredFrames);
         }
-        if (stateFile) {
-            stateFile->Write(*game);
-        }
+        writeState();
     };
     return RunDesktop(desktop, scene, hooks, err);
 }

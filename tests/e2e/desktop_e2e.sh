@@ -4,7 +4,8 @@
 # interstitial, the end screen, home, and a key that closes the window. The outcome is read from
 # the game's own state file; screenshots check the day and night backgrounds and the banner
 # strip, and the window carries the game's badge as its icon. The game must print nothing on
-# standard output and keep its log in its state directory.
+# standard output and keep its log in its state directory. A second launch, at rest on the start
+# screen, is closed by SIGHUP.
 #
 # Usage: desktop_e2e.sh SNAPSUM_BINARY   (extra environment, e.g. SDL_RENDER_DRIVER, passes on)
 # With E2E_KEYBOARD=1 the interstitial is closed with Escape instead of a click, the window with
@@ -187,4 +188,23 @@ fi
 if grep -q 'chatter' "$work/game.err"; then
     fail "xdg-open's chatter reached standard error"
 fi
+
+# --- A hang-up closes the window as SIGTERM does ---
+# SIGHUP (the terminal or session that started the game went away) ends the game as its close
+# button does: status 0, the state file and the store left whole. It is sent once the window is
+# at rest, asleep waiting for events.
+hang_up_closes_the_window() {
+    rm -f "$state"
+    "$binary" --seed 11 --data-dir "$work/data" --state-file "$state" --ad-latency 0.5 \
+        >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+    wait_for '.panels == ["Start"] and .ads.bannerShown == true'
+    wait_for "$(settled_in Start)"
+    kill -HUP "$game_pid"
+    expect_exit 10 "of SIGHUP"
+    jq -e '.panels == ["Start"]' "$state" >/dev/null || fail "no whole state file after SIGHUP"
+    grep -q '"Best Score": *1' "$work/data/store.json" || fail "store.json lost the best score"
+}
+hang_up_closes_the_window
+
 echo "desktop_e2e: passed"

@@ -27,6 +27,23 @@ std::string LocalTime() {
     return text;
 }
 
+// What a file of this mode is, for a line saying it is not a regular file.
+const char* KindOf(mode_t mode) {
+    if (S_ISLNK(mode)) {
+        return "a symbolic link";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISDIR(mode)) {
+        return "a directory";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "a device";
+}
+
 }  // namespace
 
 FileLog::FileLog(std::filesystem::path file, Diagnostics& diagnostics, std::uintmax_t limit)
@@ -38,15 +55,46 @@ FileLog::FileLog(std::filesystem::path file, Diagnostics& diagnostics, std::uint
         return;
     }
     fd_ = OpenFile();
-    if (!fd_.Valid()) {
-        Fail("cannot open the log file " + file_.string(), errno);
-        return;
+    if (fd_.Valid()) {
+        RotateWhenFull();
     }
-    RotateWhenFull();
 }
 
+// Never through a link, and never waiting at a FIFO for a reader: whatever is in the file's place
+// that is not a regular file is refused.
 UniqueFd FileLog::OpenFile() {
-    return UniqueFd(::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    UniqueFd fd(::open(file_.c_str(),
+                       O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+    struct stat info {};
+    if (!fd.Valid()) {
+        const int error = errno;
+        if (::lstat(file_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            Refuse(info.st_mode);
+        } else {
+            Fail("cannot open the log file " + file_.string(), error);
+        }
+        return {};
+    }
+    if (::fstat(fd.Get(), &info) != 0) {
+        Fail("cannot examine the log file " + file_.string(), errno);
+        return {};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        Refuse(info.st_mode);
+        return {};
+    }
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        Fail("cannot open the log file " + file_.string(), errno);
+        return {};
+    }
+    return fd;
+}
+
+void FileLog::Refuse(mode_t mode) {
+    diagnostics_.Report("the log file " + Printable(file_.string(), 2 * kShownInput) + " is " +
+                        KindOf(mode) + ", not a regular file; the game's log is not kept");
+    fd_.Close();
 }
 
 void FileLog::Fail(const std::string& what, int error) {
@@ -64,7 +112,7 @@ void FileLog::RotateWhenFull() {
     }
     // Another copy of the game may have moved the file already: then only the new one is opened.
     struct stat named {};
-    const bool stillNamed = ::stat(file_.c_str(), &named) == 0 && named.st_dev == written.st_dev &&
+    const bool stillNamed = ::lstat(file_.c_str(), &named) == 0 && named.st_dev == written.st_dev &&
                             named.st_ino == written.st_ino;
     if (stillNamed) {
         std::filesystem::path older = file_;
@@ -77,12 +125,7 @@ void FileLog::RotateWhenFull() {
             return;
         }
     }
-    UniqueFd fresh = OpenFile();
-    if (!fresh.Valid()) {
-        Fail("cannot open the log file " + file_.string(), errno);
-        return;
-    }
-    fd_ = std::move(fresh);
+    fd_ = OpenFile();
 }
 
 void FileLog::Info(std::string_view line) {

@@ -2,6 +2,8 @@
 // however long and often the game runs.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -19,8 +21,9 @@ class FileLog final : public Log {
 public:
     static constexpr std::uintmax_t kDefaultLimit = 256 * 1024;
 
-    // Creates the file's directory. A file that cannot be opened, and the first entry that cannot
-    // be written, are each one line to `diagnostics`; the log then keeps nothing.
+    // Creates the file's directory. A file that cannot be opened, something in its place that is
+    // not a regular file (a link is never followed, a FIFO never waited at), and the first entry
+    // that cannot be written, are each one line to `diagnostics`; the log then keeps nothing.
     FileLog(std::filesystem::path file, Diagnostics& diagnostics,
             std::uintmax_t limit = kDefaultLimit);
 
@@ -30,9 +33,11 @@ public:
     bool Open() const { return fd_.Valid(); }
 
 private:
+    // The file, or nothing after one line saying why.
     UniqueFd OpenFile();
     void RotateWhenFull();
     void Fail(const std::string& what, int error);
+    void Refuse(mode_t mode);
 
     std::filesystem::path file_;
     Diagnostics& diagnostics_;

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/posix/replace_file.h"
 #include "platform/posix/unique_fd.h"
 
 namespace snapsum {
@@ -218,63 +219,6 @@ std::string TimeStamp() {
     return std::string(text, length);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote < 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return true;
-}
-
-struct WriteFailure {
-    std::string what;
-    int error = 0;
-};
-
-// Writes the file so that a crash at any point leaves either the old or the new contents:
-// a temporary file in the same directory, flushed, renamed over the old one, then the directory
-// flushed so the rename itself survives a power cut. Called under the store lock.
-std::optional<WriteFailure> WriteDurably(const fs::path& file, const std::string& text) {
-    const fs::path temporary = file.string() + ".tmp";
-    const auto fail = [&temporary](std::string what) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return WriteFailure{std::move(what), error};
-    };
-    // A temporary file left by a copy that died mid-write goes first. Unlinking a link removes
-    // the link, and the file is then made new, never opened through a link that was put back.
-    ::unlink(temporary.c_str());
-    UniqueFd fd(
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!fd.Valid()) {
-        return WriteFailure{"cannot create " + temporary.string(), errno};
-    }
-    if (!WriteAll(fd.Get(), text)) {
-        return fail("cannot write " + temporary.string());
-    }
-    if (::fsync(fd.Get()) != 0) {
-        return fail("cannot flush " + temporary.string());
-    }
-    if (!fd.Close()) {
-        return fail("cannot close " + temporary.string());
-    }
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        return fail("cannot replace the file");
-    }
-    const fs::path dir = file.parent_path();
-    const UniqueFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dirFd.Valid() || ::fsync(dirFd.Get()) != 0) {
-        return WriteFailure{"written, but cannot flush the directory " + dir.string(), errno};
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::string ProblemWithStoreKey(std::string_view key) {
@@ -465,7 +409,9 @@ bool FileStore::Save(std::string_view key, std::optional<std::int32_t>* found) {
     if (values_ == *onDisk) {
         return true;  // the file already holds all of it
     }
-    if (const auto failure = WriteDurably(file_, StoreText(values_))) {
+    // Under the lock, flushed to disk: a crash or a power cut at any point leaves either the old
+    // or the new contents.
+    if (const auto failure = ReplaceFile(file_, StoreText(values_), Flush::toDisk)) {
         ReportWriteFailure(key, failure->what, failure->error);
         return false;
     }

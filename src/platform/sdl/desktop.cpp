@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "platform/sdl/font_locator.h"
+#include "platform/sdl/hang_up_quits.h"
 #include "platform/sdl/quiet_stream.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_painter.h"
@@ -539,6 +540,7 @@ int RunDesktop(const DesktopOptions& options, Scene& scene, const DesktopHooks& 
         err << "snapsum: " << error << '\n';
         return 1;
     }
+    const HangUpQuits hangUp;
     // The window and its renderer go before the video subsystem does.
     auto desktop = std::make_unique<Desktop>(options, scene, hooks);
     if (!desktop->Open(error)) {

@@ -40,9 +40,9 @@ struct DesktopHooks {
 // Keys: 1-4 the answers, Left and Right swipe the level pages, Enter and Space go forward,
 // Escape goes back, M the colour mode, S the sound; each presses the button `hooks.keys` names.
 // Escape with no button to press closes the window when `hooks.backQuits` says so; Ctrl+Q and
-// the window's close button close it anywhere. Launches the scene if it is not launched yet.
-// Returns 0 when the window is closed (or after `maxFrames` display frames), or 1 after one line on
-// `err` when no window or no font can be had.
+// the window's close button close it anywhere, and so do SIGHUP, SIGTERM and SIGINT. Launches the
+// scene if it is not launched yet. Returns 0 when the window is closed (or after `maxFrames`
+// display frames), or 1 after one line on `err` when no window or no font can be had.
 int RunDesktop(const DesktopOptions& options, Scene& scene, const DesktopHooks& hooks,
                std::ostream& err);
 

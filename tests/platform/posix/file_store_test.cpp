@@ -3,11 +3,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,13 +21,17 @@
 #include <tuple>
 #include <vector>
 
+#include "fixtures/child_run.h"
 #include "fixtures/temp_dir.h"
 
 namespace snapsum {
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::ChildRun;
+using fixtures::Findings;
 using fixtures::ReadBytes;
+using fixtures::RunInChild;
 using fixtures::TempDir;
 using fixtures::WriteBytes;
 using Values = FileStore::Values;
@@ -262,38 +264,14 @@ void PrintTo(const UnreadableCase& unreadable, std::ostream* out) {
     *out << unreadable.name;
 }
 
-// What a check found in a child process, as text, or why it could not check.
-struct Findings {
-    bool skip = false;
-    std::string text;
-};
-
-struct ChildRun {
-    bool finished = false;  // exited by itself with status 0, or skipped
-    bool skipped = false;
-    std::string output;  // the findings, or what went wrong
-};
-
 constexpr uid_t kNobody = 65534;
-constexpr int kSkipStatus = 77;
 
 // Runs `check` in a child process as a user whom a file's mode can keep out: the tests' own
 // user, or nobody (uid 65534) when the tests run as root, who reads any file whatever its mode
 // (root stays root where it cannot change user). A check still running after 30 seconds is
 // killed and reported.
 ChildRun RunAsOrdinaryUser(const std::function<Findings()>& check) {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-        return {false, false, std::string("no pipe: ") + std::strerror(errno)};
-    }
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(ends[0]);
-        ::close(ends[1]);
-        return {false, false, std::string("no child process: ") + std::strerror(errno)};
-    }
-    if (pid == 0) {
-        ::close(ends[0]);
+    return RunInChild([&check]() {
         std::string stillRoot;
         if (::geteuid() == 0 &&
             (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
@@ -304,54 +282,8 @@ ChildRun RunAsOrdinaryUser(const std::function<Findings()>& check) {
         if (findings.skip) {
             findings.text += stillRoot;
         }
-        // Far less than a pipe holds, so one blocking write takes it all.
-        const bool sent = ::write(ends[1], findings.text.data(), findings.text.size()) ==
-                          static_cast<ssize_t>(findings.text.size());
-        ::_exit(!sent ? 1 : findings.skip ? kSkipStatus : 0);
-    }
-    ::close(ends[1]);
-    ChildRun run;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    bool timedOut = false;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
-        if (left <= 0) {
-            timedOut = true;
-            break;
-        }
-        pollfd ready{ends[0], POLLIN, 0};
-        if (::poll(&ready, 1, static_cast<int>(left)) <= 0) {
-            continue;  // interrupted, or out of time: the deadline decides
-        }
-        char buffer[4096];
-        const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
-        run.output.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(ends[0]);
-    if (timedOut) {
-        ::kill(pid, SIGKILL);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (timedOut) {
-        run.output = "the check was still running after 30 s (blocked in the store?)";
-    } else if (WIFEXITED(status) && WEXITSTATUS(status) == kSkipStatus) {
-        run.finished = run.skipped = true;
-    } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        run.finished = true;
-    } else {
-        run.output = "the check died (status " + std::to_string(status) + "): " + run.output;
-    }
-    return run;
+        return findings;
+    });
 }
 
 // Enough of a file's identity to tell whether anything renamed, replaced or changed it.
