@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/look.h"
-#include "play/question_and_answer_script.h"
-#include "play/time_count_script.h"
+#include "game/play/question_and_answer_script.h"
+#include "game/play/time_count_script.h"
 #include "scene/scene.h"
 
 namespace snapsum {

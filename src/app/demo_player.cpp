@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/node_paths.h"
-#include "play/question_and_answer_script.h"
+#include "game/play/question_and_answer_script.h"
 #include "scene/key_command.h"
 #include "scene/scene.h"
 

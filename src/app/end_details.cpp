@@ -1,6 +1,6 @@
 #include "app/end_details.h"
 
-#include "play/question_and_answer_script.h"
+#include "game/play/question_and_answer_script.h"
 #include "scene/node.h"
 
 namespace snapsum {

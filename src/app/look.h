@@ -5,8 +5,8 @@
 #pragma once
 
 #include "scene/geometry.h"
-#include "screens/level_canvas_script.h"
-#include "screens/start_canvas_script.h"
+#include "game/screens/level_canvas_script.h"
+#include "game/screens/start_canvas_script.h"
 
 namespace snapsum::look {
 

@@ -2,23 +2,23 @@
 
 #include <string>
 
-#include "ads/ads_mng.h"
-#include "ads/show_ads_if_load_complete.h"
+#include "game/ads/ads_mng.h"
+#include "game/ads/show_ads_if_load_complete.h"
 #include "app/answer_feedback.h"
 #include "app/build_settings.h"
 #include "app/end_details.h"
 #include "app/fade_out_at_start.h"
 #include "app/look.h"
 #include "app/node_paths.h"
-#include "play/question_and_answer_script.h"
-#include "play/score_mng.h"
-#include "play/time_count_script.h"
-#include "screens/button_customer.h"
-#include "screens/end_canvas_script.h"
-#include "screens/game_mng.h"
-#include "screens/level_canvas_script.h"
-#include "screens/start_canvas_script.h"
-#include "screens/ui_mng.h"
+#include "game/play/question_and_answer_script.h"
+#include "game/play/score_mng.h"
+#include "game/play/time_count_script.h"
+#include "game/screens/button_customer.h"
+#include "game/screens/end_canvas_script.h"
+#include "game/screens/game_mng.h"
+#include "game/screens/level_canvas_script.h"
+#include "game/screens/start_canvas_script.h"
+#include "game/screens/ui_mng.h"
 
 namespace snapsum {
 

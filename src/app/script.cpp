@@ -13,7 +13,7 @@
 #include "app/session_flags.h"
 #include "app/state_json.h"
 #include "scene/printable.h"
-#include "screens/game_mng.h"
+#include "game/screens/game_mng.h"
 
 namespace snapsum {
 

@@ -1,7 +1,7 @@
 #include "app/sound_cues.h"
 
 #include "app/node_paths.h"
-#include "play/score_mng.h"
+#include "game/play/score_mng.h"
 #include "scene/scene.h"
 
 namespace snapsum {

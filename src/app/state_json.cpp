@@ -6,18 +6,18 @@
 #include <cstdlib>
 #include <string>
 
-#include "ads/ads_mng.h"
+#include "game/ads/ads_mng.h"
 #include "app/answer_feedback.h"
 #include "app/float_text.h"
 #include "app/game_session.h"
 #include "app/node_paths.h"
 #include "engine/question.h"
-#include "play/question_and_answer_script.h"
-#include "play/score_mng.h"
-#include "play/time_count_script.h"
-#include "screens/game_mng.h"
-#include "screens/level_canvas_script.h"
-#include "screens/ui_mng.h"
+#include "game/play/question_and_answer_script.h"
+#include "game/play/score_mng.h"
+#include "game/play/time_count_script.h"
+#include "game/screens/game_mng.h"
+#include "game/screens/level_canvas_script.h"
+#include "game/screens/ui_mng.h"
 
 namespace snapsum {
 

@@ -11,8 +11,8 @@
 #include "app/end_details.h"
 #include "app/game_session.h"
 #include "app/node_paths.h"
-#include "play/question_and_answer_script.h"
-#include "screens/game_mng.h"
+#include "game/play/question_and_answer_script.h"
+#include "game/screens/game_mng.h"
 
 namespace snapsum {
 namespace {

@@ -15,11 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A file's layer: its first folder under src/ (play, screens and ads are one layer).
+// A file's layer: its first folder under src/, and under platform/ its second (each front end's
+// adapters are a layer of their own).
 std::string LayerOf(const std::string& path) {
     const std::string top = path.substr(0, path.find('/'));
-    if (top == "play" || top == "screens" || top == "ads") {
-        return "game";
+    if (top == "platform") {
+        const std::size_t second = path.find('/', top.size() + 1);
+        return second == std::string::npos ? path : path.substr(0, second);
     }
     return top;
 }
@@ -32,8 +34,13 @@ const std::map<std::string, std::set<std::string>>& MayInclude() {
         {"game", {"game", "scene", "engine"}},
         {"services", {"services", "scene", "engine"}},
         {"app", {"app", "game", "draw", "services", "scene", "engine"}},
-        {"platform", {"platform", "draw", "services", "scene", "engine"}},
-        {"cli", {"cli", "platform", "app", "game", "draw", "services", "scene", "engine"}},
+        // The three front ends' adapters never include one another.
+        {"platform/posix", {"platform/posix", "services", "scene", "engine"}},
+        {"platform/sdl", {"platform/sdl", "draw", "services", "scene", "engine"}},
+        {"platform/web", {"platform/web", "draw", "services", "scene", "engine"}},
+        {"cli",
+         {"cli", "platform/posix", "platform/sdl", "platform/web", "app", "game", "draw",
+          "services", "scene", "engine"}},
     };
     return kTable;
 }
@@ -104,7 +111,7 @@ TEST(IncludeRuleTest, EveryIncludeOfSrcPointsDownTheLayers) {
             EXPECT_TRUE(allowed->second.contains(to))
                 << "src/" << include.file << ":" << include.line << ": " << from
                 << "/ may not include \"" << include.header << "\"";
-        } else if (from != "platform" && from != "cli") {
+        } else if (!from.starts_with("platform/") && from != "cli") {
             EXPECT_FALSE(IsPlatformHeader(include.header))
                 << "src/" << include.file << ":" << include.line << ": " << from
                 << "/ builds without platform headers, but includes <" << include.header << ">";

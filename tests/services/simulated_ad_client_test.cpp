@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/ads_mng.h"
+#include "game/ads/ads_mng.h"
 #include "fixtures/game_fixture.h"
 #include "scene/headless_runner.h"
 #include "scene/scene.h"

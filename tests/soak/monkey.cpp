@@ -22,9 +22,9 @@
 #include "app/node_paths.h"
 #include "app/script.h"
 #include "app/session_flags.h"
-#include "play/question_and_answer_script.h"
-#include "play/score_mng.h"
-#include "screens/game_mng.h"
+#include "game/play/question_and_answer_script.h"
+#include "game/play/score_mng.h"
+#include "game/screens/game_mng.h"
 #include "services/random.h"
 
 namespace snapsum {

@@ -20,7 +20,7 @@
 #include "platform/sdl/font_locator.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_painter.h"
-#include "play/question_and_answer_script.h"
+#include "game/play/question_and_answer_script.h"
 
 namespace snapsum {
 namespace {

@@ -1,4 +1,4 @@
-#include "ads/ads_mng.h"
+#include "game/ads/ads_mng.h"
 
 #include <cmath>
 

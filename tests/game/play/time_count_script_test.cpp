@@ -1,4 +1,4 @@
-#include "play/time_count_script.h"
+#include "game/play/time_count_script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "play/question_and_answer_script.h"
+#include "game/play/question_and_answer_script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "screens/end_canvas_script.h"
+#include "game/screens/end_canvas_script.h"
 
 #include "engine/question.h"
-#include "play/score_mng.h"
+#include "game/play/score_mng.h"
 #include "scene/scene.h"
-#include "screens/game_mng.h"
-#include "screens/ui_mng.h"
+#include "game/screens/game_mng.h"
+#include "game/screens/ui_mng.h"
 
 namespace snapsum {
 

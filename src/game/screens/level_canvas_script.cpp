@@ -1,10 +1,10 @@
-#include "screens/level_canvas_script.h"
+#include "game/screens/level_canvas_script.h"
 
 #include <memory>
 
 #include "scene/scene.h"
-#include "screens/game_mng.h"
-#include "screens/ui_mng.h"
+#include "game/screens/game_mng.h"
+#include "game/screens/ui_mng.h"
 
 namespace snapsum {
 

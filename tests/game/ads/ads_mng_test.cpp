@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "ads/ad_scene_fixture.h"
-#include "ads/ads_mng.h"
+#include "game/ads/ad_scene_fixture.h"
+#include "game/ads/ads_mng.h"
 #include "fixtures/game_fixture.h"
 #include "fixtures/scene_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "screens/end_canvas_script.h"
+#include "game/screens/end_canvas_script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "play/score_mng.h"
+#include "game/play/score_mng.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ads/show_ads_if_load_complete.h"
+#include "game/ads/show_ads_if_load_complete.h"
 
-#include "ads/ads_mng.h"
+#include "game/ads/ads_mng.h"
 #include "scene/node.h"
 
 namespace snapsum {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fixtures/game_fixture.h"
-#include "screens/game_mng.h"
-#include "screens/level_canvas_script.h"
+#include "game/screens/game_mng.h"
+#include "game/screens/level_canvas_script.h"
 
 namespace snapsum {
 namespace {

@@ -1,8 +1,8 @@
-#include "play/time_count_script.h"
+#include "game/play/time_count_script.h"
 
-#include "play/question_and_answer_script.h"
+#include "game/play/question_and_answer_script.h"
 #include "scene/scene.h"
-#include "screens/ui_mng.h"
+#include "game/screens/ui_mng.h"
 
 namespace snapsum {
 

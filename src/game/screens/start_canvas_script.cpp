@@ -1,7 +1,7 @@
-#include "screens/start_canvas_script.h"
+#include "game/screens/start_canvas_script.h"
 
 #include "scene/scene.h"
-#include "screens/game_mng.h"
+#include "game/screens/game_mng.h"
 
 namespace snapsum {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "ads/ads_mng.h"
+#include "game/ads/ads_mng.h"
 #include "engine/random_source.h"
 #include "scene/ad_client.h"
 #include "scene/headless_runner.h"

@@ -1,9 +1,9 @@
-#include "screens/game_mng.h"
+#include "game/screens/game_mng.h"
 
-#include "play/question_and_answer_script.h"
-#include "play/score_mng.h"
+#include "game/play/question_and_answer_script.h"
+#include "game/play/score_mng.h"
 #include "scene/scene.h"
-#include "screens/ui_mng.h"
+#include "game/screens/ui_mng.h"
 
 namespace snapsum {
 

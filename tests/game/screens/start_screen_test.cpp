@@ -11,7 +11,7 @@
 #include "app/look.h"
 #include "fixtures/game_fixture.h"
 #include "platform/posix/file_store.h"
-#include "screens/game_mng.h"
+#include "game/screens/game_mng.h"
 
 namespace snapsum {
 namespace {

@@ -1,9 +1,9 @@
-#include "play/score_mng.h"
+#include "game/play/score_mng.h"
 
 #include "engine/question.h"
 #include "scene/scene.h"
-#include "screens/end_canvas_script.h"
-#include "screens/ui_mng.h"
+#include "game/screens/end_canvas_script.h"
+#include "game/screens/ui_mng.h"
 
 namespace snapsum {
 

@@ -1,4 +1,4 @@
-#include "screens/game_mng.h"
+#include "game/screens/game_mng.h"
 
 #include <gtest/gtest.h>
 

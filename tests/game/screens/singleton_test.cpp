@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/game_fixture.h"
-#include "screens/ui_mng.h"
+#include "game/screens/ui_mng.h"
 
 namespace snapsum {
 namespace {

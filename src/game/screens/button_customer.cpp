@@ -1,6 +1,6 @@
-#include "screens/button_customer.h"
+#include "game/screens/button_customer.h"
 
-#include "screens/level_canvas_script.h"
+#include "game/screens/level_canvas_script.h"
 
 namespace snapsum {
 

@@ -1,10 +1,10 @@
-#include "play/question_and_answer_script.h"
+#include "game/play/question_and_answer_script.h"
 
-#include "ads/ads_mng.h"
-#include "play/score_mng.h"
-#include "play/time_count_script.h"
+#include "game/ads/ads_mng.h"
+#include "game/play/score_mng.h"
+#include "game/play/time_count_script.h"
 #include "scene/scene.h"
-#include "screens/game_mng.h"
+#include "game/screens/game_mng.h"
 
 namespace snapsum {
 
