@@ -5,7 +5,7 @@
 
 #include "app/node_paths.h"
 #include "game/play/question_and_answer_script.h"
-#include "scene/key_command.h"
+#include "scene/key_target.h"
 #include "scene/scene.h"
 
 namespace snapsum {

@@ -4,6 +4,46 @@
 
 namespace snapsum {
 
+namespace {
+
+// As a finger that moves this far on the level pages.
+constexpr float kKeySwipe = 300.0f;
+
+constexpr KeyBinding Command(KeyCommand command) {
+    return {KeyBinding::Kind::command, command, 0.0f};
+}
+
+}  // namespace
+
+std::optional<KeyBinding> KeyBindingFor(std::string_view key) {
+    struct Entry {
+        std::string_view key;
+        KeyBinding binding;
+    };
+    static constexpr Entry kTable[] = {
+        {"1", Command(KeyCommand::answer1)},
+        {"2", Command(KeyCommand::answer2)},
+        {"3", Command(KeyCommand::answer3)},
+        {"4", Command(KeyCommand::answer4)},
+        {"Enter", Command(KeyCommand::forward)},
+        {" ", Command(KeyCommand::forward)},
+        {"Escape", Command(KeyCommand::back)},
+        {"GoBack", Command(KeyCommand::back)},
+        {"m", Command(KeyCommand::mode)},
+        {"M", Command(KeyCommand::mode)},
+        {"s", Command(KeyCommand::sound)},
+        {"S", Command(KeyCommand::sound)},
+        {"ArrowLeft", {KeyBinding::Kind::swipe, KeyCommand::forward, kKeySwipe}},
+        {"ArrowRight", {KeyBinding::Kind::swipe, KeyCommand::forward, -kKeySwipe}},
+    };
+    for (const Entry& entry : kTable) {
+        if (entry.key == key) {
+            return entry.binding;
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> KeyPaths(KeyCommand command) {
     const auto path = [](std::string_view p) { return std::string(p); };
     switch (command) {
@@ -35,6 +75,25 @@ std::vector<std::string> KeyPaths(KeyCommand command) {
 bool AtHome(const Scene& scene) {
     const Node* start = scene.Find(paths::kStart);
     return start != nullptr && start->activeInHierarchy() && !scene.Covered();
+}
+
+KeyOutcome PressKey(const Scene& scene, InputMapper& input, std::string_view key) {
+    const std::optional<KeyBinding> binding = KeyBindingFor(key);
+    if (!binding) {
+        return KeyOutcome::unbound;
+    }
+    if (binding->kind == KeyBinding::Kind::swipe) {
+        input.Swipe(kSwipeAt, binding->swipe);
+        return KeyOutcome::pressed;
+    }
+    if (const Node* target = KeyTarget(scene, KeyPaths(binding->command))) {
+        input.Tap(target->path());
+        return KeyOutcome::pressed;
+    }
+    if (binding->command == KeyCommand::back && AtHome(scene)) {
+        return KeyOutcome::leave;
+    }
+    return KeyOutcome::nothing;
 }
 
 void ShowKeyHints(Scene& scene) {

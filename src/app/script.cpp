@@ -10,10 +10,11 @@
 
 #include "app/float_text.h"
 #include "app/game_session.h"
+#include "app/keys.h"
 #include "app/session_flags.h"
 #include "app/state_json.h"
-#include "scene/printable.h"
 #include "game/screens/game_mng.h"
+#include "scene/printable.h"
 
 namespace snapsum {
 
@@ -181,7 +182,7 @@ private:
         if (!x || !dx) {
             return Failure{"touch takes two numbers, X and DX"};
         }
-        session_.runner().Touch(*x, *dx);
+        session_.runner().Touch({*x, kSwipeAt.y}, *dx);
         return std::nullopt;
     }
 

@@ -9,12 +9,10 @@
 
 #include "app/build_settings.h"
 #include "app/demo_player.h"
+#include "app/front_end.h"
 #include "app/game_session.h"
-#include "app/keys.h"
 #include "app/node_paths.h"
-#include "app/pictures.h"
 #include "app/session_flags.h"
-#include "app/sound_cues.h"
 #include "app/state_json.h"
 #include "cli/flags.h"
 #include "platform/posix/file_log.h"
@@ -119,7 +117,9 @@ CLI::App* AddDesktopCommand(CLI::App& app, DesktopCommandOptions& options) {
                      "The window's height in screen points, 200 to 8192 (default 960)")
         ->type_name("N")
         ->check(CLI::Range(200, 8192).description(""));
-    command->add_option("--frames", options.frames, "Close after this many display frames of time (measuring)")
+    command
+        ->add_option("--frames", options.frames,
+                     "Close after this many display frames of time (measuring)")
         ->type_name("N")
         ->check(WholeNumber());
     command->add_flag("--verbose", options.verbose,
@@ -159,8 +159,7 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err) {
     PosixUrlOpener urls(diagnostics, LinkFallback{kStoreLinkPrefix, settings::kStoreWebUrl});
     const auto game = GameSession::Create(session, {*store, audio, urls, log, diagnostics});
     Scene& scene = game->scene();
-    scene.Find(paths::kManagers)->AddComponent<SoundCues>(audio);
-    scene.SetPressListener([&audio](const Node&) { audio.Play(SoundEffect::tap); });
+    const FrontEndWiring wiring = WireFrontEnd(*game, audio);
     if (options.demo) {
         scene.Find(paths::kManagers)->AddComponent<DemoPlayer>();
     }
@@ -182,14 +181,12 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err) {
     desktop.height = options.height;
     desktop.maxFrames = options.frames;
     DesktopHooks hooks;
-    hooks.pictures = GamePictures();
-    hooks.keys = KeyPaths;
+    hooks.pictures = wiring.pictures;
+    hooks.keys = wiring.keys;
     hooks.busy = [&scene, &options] { return options.demo && scene.Covered(); };
     hooks.timedIn = [&audio] { return audio.QuietIn(); };
     hooks.timed = [&audio] { audio.CloseWhenQuiet(); };
-    hooks.backQuits = [&scene] { return AtHome(scene); };
     hooks.firstShown = [&audio] { audio.Probe(); };
-    hooks.keyboardInUse = [&scene] { ShowKeyHints(scene); };
     int demoCoveredFrames = 0;
     hooks.afterFrame = [&writeState, &audio, &scene, &options, &demoCoveredFrames] {
         audio.CloseWhenQuiet();

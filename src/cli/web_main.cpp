@@ -10,13 +10,10 @@
 #include <string_view>
 
 #include "app/build_settings.h"
+#include "app/front_end.h"
 #include "app/game_session.h"
-#include "app/keys.h"
-#include "app/node_paths.h"
 #include "app/page_script.h"
-#include "app/pictures.h"
 #include "app/session_flags.h"
-#include "app/sound_cues.h"
 #include "app/state_json.h"
 #include "platform/web/page_loop.h"
 #include "platform/web/web_services.h"
@@ -98,15 +95,11 @@ EMSCRIPTEN_KEEPALIVE void snapsum_start(const char* args, float width, float hei
     page.urls = std::make_unique<WebUrlOpener>(page.diagnostics, settings::kStoreWebUrl);
     page.game = GameSession::Create(
         session, {page.store, *page.audio, *page.urls, page.log, page.diagnostics});
-    Scene& scene = page.game->scene();
-    WebAudio& audio = *page.audio;
-    scene.Find(paths::kManagers)->AddComponent<SoundCues>(audio);
-    scene.SetPressListener([&audio](const Node&) { audio.Play(SoundEffect::tap); });
+    FrontEndWiring wiring = WireFrontEnd(*page.game, *page.audio);
     PageHooks hooks;
-    hooks.pictures = GamePictures();
-    hooks.keys = KeyPaths;
-    hooks.keyboardUsed = [&scene] { ShowKeyHints(scene); };
-    RunInPage(scene, std::move(hooks), width, height);
+    hooks.pictures = std::move(wiring.pictures);
+    hooks.keys = std::move(wiring.keys);
+    RunInPage(page.game->scene(), std::move(hooks), width, height);
 }
 
 // The scripted-play state of the live game, as `state` prints it.

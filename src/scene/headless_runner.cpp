@@ -71,17 +71,17 @@ void HeadlessRunner::Release(const std::string& path) {
     Frame();
 }
 
-void HeadlessRunner::Touch(float x, float dx) {
-    const snapsum::Touch moving{0, TouchPhase::moved, {x, 960.0f}, {dx, 0.0f}};
+void HeadlessRunner::Touch(Vec2 at, float dx) {
+    const snapsum::Touch moving{0, TouchPhase::moved, at, {dx, 0.0f}};
     // Bounded: a paused loop runs no fixed-rate step, so give up after a second of frames.
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < InputMapper::kSwipeMaxFrames; ++i) {
         scene_.SetTouches({moving});
         Frame();
         if (scene_.fixedStepsLastFrame() > 0) {
             break;
         }
     }
-    scene_.SetTouches({snapsum::Touch{0, TouchPhase::ended, {x, 960.0f}, {}}});
+    scene_.SetTouches({snapsum::Touch{0, TouchPhase::ended, at, {}}});
 }
 
 }  // namespace snapsum

@@ -43,9 +43,9 @@ public:
     void Tap(const std::string& path);
     void Press(const std::string& path);
     void Release(const std::string& path);
-    // A finger moving at x with x movement dx: frames run until a fixed-rate step has seen it,
-    // then the finger lifts (its end is seen by the next frame).
-    void Touch(float x, float dx);
+    // A finger moving at `at` with x movement dx: frames run until a fixed-rate step has seen
+    // it, then the finger lifts (its end is seen by the next frame).
+    void Touch(Vec2 at, float dx);
 
     Scene& scene() { return scene_; }
 

@@ -87,9 +87,9 @@ void InputMapper::CancelAll() {
     }
 }
 
-void InputMapper::Swipe(float dx) {
+void InputMapper::Swipe(Vec2 at, float dx) {
     if (!swipe_) {
-        swipe_ = KeySwipe{dx, 0, false};
+        swipe_ = KeySwipe{at, dx, 0, false};
     }
 }
 
@@ -134,7 +134,7 @@ FrameInput InputMapper::TakeFrame() {
     }
     tracked_ = std::move(still);
     if (swipe_) {
-        const Vec2 at{kSwipeX, kSwipeY};
+        const Vec2 at = swipe_->at;
         if (swipe_->ending) {
             frame.touches.push_back({kSwipeTouchId, TouchPhase::ended, at, {}});
             swipe_.reset();

@@ -33,10 +33,9 @@ struct FrameInput {
 
 class InputMapper {
 public:
-    // A key-made swipe is a finger moving at x = 700 by dx (as the scripted driver's).
-    static constexpr float kSwipeX = 700.0f;
-    static constexpr float kSwipeY = 960.0f;
+    // The finger of a key-made swipe, apart from the mouse's and the fingers'.
     static constexpr int kSwipeTouchId = 99;
+    // The most frames a swipe's movement is held for a fixed-rate step to see it.
     static constexpr int kSwipeMaxFrames = 60;
     // The pointer of key presses, apart from the mouse's and the fingers'.
     static constexpr int kKeyPointerId = 98;
@@ -47,8 +46,8 @@ public:
     void Feed(const PointerInput& input);
     // Lets go of every held pointer without a click (the window lost the focus).
     void CancelAll();
-    // Starts a key-made swipe unless one is under way.
-    void Swipe(float dx);
+    // Starts a key-made swipe unless one is under way: a finger at `at` moving by dx.
+    void Swipe(Vec2 at, float dx);
     // A key's press and release of the button at `path`, in order with the other events.
     void Tap(const std::string& path);
 
@@ -83,6 +82,7 @@ private:
         bool flickSeen = false;
     };
     struct KeySwipe {
+        Vec2 at;
         float dx = 0.0f;
         int frames = 0;
         bool ending = false;

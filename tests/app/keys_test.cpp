@@ -5,7 +5,7 @@
 
 #include "app/game_session.h"
 #include "app/node_paths.h"
-#include "scene/key_command.h"
+#include "scene/key_target.h"
 
 namespace snapsum {
 namespace {
@@ -84,6 +84,38 @@ TEST_F(KeysTest, UnderAnAdTheyCloseTheInterstitialFirst) {
     EXPECT_EQ(target(KeyCommand::back), "none");
     EXPECT_EQ(target(KeyCommand::forward), "Start/StartButton");
     EXPECT_TRUE(AtHome(scene));
+}
+
+// The one key table, by the names the browser gives keys (the window names its keys the same).
+TEST(KeyBindingFor, BindsTheGamesKeys) {
+    struct Case {
+        const char* key;
+        std::optional<KeyCommand> command;
+        float swipe;
+    };
+    const Case cases[] = {
+        {"1", KeyCommand::answer1, 0.0f},      {"2", KeyCommand::answer2, 0.0f},
+        {"3", KeyCommand::answer3, 0.0f},      {"4", KeyCommand::answer4, 0.0f},
+        {"Enter", KeyCommand::forward, 0.0f},  {" ", KeyCommand::forward, 0.0f},
+        {"Escape", KeyCommand::back, 0.0f},    {"GoBack", KeyCommand::back, 0.0f},
+        {"m", KeyCommand::mode, 0.0f},         {"M", KeyCommand::mode, 0.0f},
+        {"s", KeyCommand::sound, 0.0f},        {"S", KeyCommand::sound, 0.0f},
+        {"ArrowRight", std::nullopt, -300.0f}, {"ArrowLeft", std::nullopt, 300.0f},
+    };
+    for (const Case& c : cases) {
+        const std::optional<KeyBinding> key = KeyBindingFor(c.key);
+        ASSERT_TRUE(key.has_value()) << c.key;
+        if (c.command) {
+            EXPECT_EQ(key->kind, KeyBinding::Kind::command) << c.key;
+            EXPECT_EQ(key->command, *c.command) << c.key;
+        } else {
+            EXPECT_EQ(key->kind, KeyBinding::Kind::swipe) << c.key;
+            EXPECT_EQ(key->swipe, c.swipe) << c.key;
+        }
+    }
+    for (const char* unbound : {"5", "0", "q", "Tab", "ArrowUp", "Shift", ""}) {
+        EXPECT_FALSE(KeyBindingFor(unbound).has_value()) << unbound;
+    }
 }
 
 }  // namespace

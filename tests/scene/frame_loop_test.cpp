@@ -219,7 +219,7 @@ TEST_F(FrameLoopTest, RunnerTouchHoldsTheFingerUntilAFixedStepSawIt) {
 
     lift.pausedTurns = 3;
     scene.SetModal(&cover);
-    runner.Touch(700.0f, -120.0f);
+    runner.Touch({700.0f, 960.0f}, -120.0f);
     EXPECT_THAT(Take(), ElementsAre("p.moved"));
     EXPECT_EQ(scene.frameCount(), 3u) << "one frame before, two until a fixed step";
     EXPECT_FALSE(scene.touches().empty());

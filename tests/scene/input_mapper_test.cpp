@@ -123,17 +123,17 @@ TEST_F(InputMapperTest, AFlickBetweenTwoFramesIsHeldUntilAFixedStepHasSeenIt) {
 }
 
 TEST_F(InputMapperTest, KeySwipesMoveAtTheRightOfTheScreenUntilAFixedStepHasSeenThem) {
-    const Vec2 at{InputMapper::kSwipeX, InputMapper::kSwipeY};
+    const Vec2 at{700.0f, 960.0f};
     const int id = InputMapper::kSwipeTouchId;
-    mapper.Swipe(-300.0f);
-    mapper.Swipe(300.0f);  // ignored: one swipe at a time
+    mapper.Swipe(at, -300.0f);
+    mapper.Swipe(at, 300.0f);  // ignored: one swipe at a time
     EXPECT_THAT(Frame(0), ElementsAre(Seen{id, TouchPhase::moved, at, {-300, 0}}));
     EXPECT_THAT(Frame(1), ElementsAre(Seen{id, TouchPhase::moved, at, {-300, 0}}));
     EXPECT_THAT(Frame(0), ElementsAre(Seen{id, TouchPhase::ended, at, {}}));
     EXPECT_FALSE(mapper.HasPendingWork());
 
     // With no fixed-rate step at all (a paused loop) it still ends.
-    mapper.Swipe(300.0f);
+    mapper.Swipe(at, 300.0f);
     for (int i = 0; i < InputMapper::kSwipeMaxFrames; ++i) {
         ASSERT_THAT(Frame(0), ElementsAre(Seen{id, TouchPhase::moved, at, {300, 0}}));
     }

@@ -11,6 +11,7 @@
 
 #include "platform/sdl/font_locator.h"
 #include "platform/sdl/hang_up_quits.h"
+#include "platform/sdl/key_name.h"
 #include "platform/sdl/quiet_stream.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_painter.h"
@@ -25,8 +26,6 @@ namespace {
 
 // Around the canvas until the scene has a background of its own.
 constexpr Colour kDefaultBackdrop = Colour::Bytes(238, 241, 246);
-// A key-made swipe; Right shows the next page, as a finger moving left does.
-constexpr float kKeySwipe = 300.0f;
 constexpr double kFallbackRefresh = 60.0;
 
 // SDL's video and SDL2_ttf, for the life of the window.
@@ -84,36 +83,6 @@ private:
     bool ttf_ = false;
 };
 
-std::optional<KeyCommand> CommandFor(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_1:
-        case SDLK_KP_1:
-            return KeyCommand::answer1;
-        case SDLK_2:
-        case SDLK_KP_2:
-            return KeyCommand::answer2;
-        case SDLK_3:
-        case SDLK_KP_3:
-            return KeyCommand::answer3;
-        case SDLK_4:
-        case SDLK_KP_4:
-            return KeyCommand::answer4;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-        case SDLK_SPACE:
-            return KeyCommand::forward;
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            return KeyCommand::back;
-        case SDLK_m:
-            return KeyCommand::mode;
-        case SDLK_s:
-            return KeyCommand::sound;
-        default:
-            return std::nullopt;
-    }
-}
-
 bool IsPress(const SDL_Event& event) {
     return event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN ||
            event.type == SDL_FINGERDOWN;
@@ -132,8 +101,6 @@ private:
     bool Handle(const SDL_Event& event);
     bool HandleWindow(const SDL_WindowEvent& event);
     bool HandleKey(const SDL_KeyboardEvent& event);
-    // Presses what the key names; whether it did anything.
-    bool PressKey(SDL_Keycode key);
     bool HandleMouse(PointerInput::Action action, std::int32_t x, std::int32_t y, Uint32 which);
     bool HandleFinger(PointerInput::Action action, const SDL_TouchFingerEvent& finger);
 
@@ -172,7 +139,6 @@ private:
     bool running_ = true;
     bool visible_ = true;
     bool dirty_ = true;
-    bool keyboardInUse_ = false;
     bool presented_ = false;
     std::uint64_t drawnRevision_ = 0;
     // The next display frame, and the end of a run of --frames, in performance counter ticks.
@@ -271,34 +237,15 @@ bool Desktop::HandleKey(const SDL_KeyboardEvent& event) {
         running_ = false;
         return true;
     }
-    const bool handled = PressKey(key);
-    if (handled && !keyboardInUse_) {
-        keyboardInUse_ = true;
-        if (hooks_.keyboardInUse) {
-            hooks_.keyboardInUse();
-        }
-    }
-    return handled;
-}
-
-bool Desktop::PressKey(SDL_Keycode key) {
-    if (key == SDLK_LEFT || key == SDLK_RIGHT) {
-        input_.Swipe(key == SDLK_RIGHT ? -kKeySwipe : kKeySwipe);
-        return true;
-    }
-    const std::optional<KeyCommand> command = CommandFor(key);
-    if (!command || !hooks_.keys) {
+    const std::string name = KeyName(event.keysym);
+    if (name.empty() || !hooks_.keys) {
         return false;
     }
-    if (const Node* target = KeyTarget(scene_, hooks_.keys(*command))) {
-        input_.Tap(target->path());
-        return true;
-    }
-    if (*command == KeyCommand::back && hooks_.backQuits && hooks_.backQuits()) {
+    const KeyOutcome outcome = hooks_.keys(name, input_);
+    if (outcome == KeyOutcome::leave) {
         running_ = false;
-        return true;
     }
-    return false;
+    return outcome == KeyOutcome::pressed || outcome == KeyOutcome::leave;
 }
 
 bool Desktop::HandleWindow(const SDL_WindowEvent& event) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "draw/scene_drawer.h"
-#include "scene/key_command.h"
+#include "scene/key_target.h"
 #include "scene/scene.h"
 
 namespace snapsum {
@@ -25,7 +25,7 @@ struct DesktopOptions {
 
 struct DesktopHooks {
     PictureLibrary pictures;
-    KeyTargets keys;
+    KeyHandler keys;                   // what a key press does, by its name
     std::function<void()> afterFrame;  // after every frame ran, before it is drawn
     std::function<void()> firstShown;  // once, after the first frame is presented
     std::function<bool()> busy;        // more work that keeps frames running
@@ -33,14 +33,11 @@ struct DesktopHooks {
     // window, when it would sleep longer, wakes after `timedIn()` seconds and calls `timed`.
     std::function<double()> timedIn;
     std::function<void()> timed;
-    std::function<bool()> backQuits;      // whether "back" with nothing to press closes the window
-    std::function<void()> keyboardInUse;  // once, at the first key that does something
 };
 
-// Keys: 1-4 the answers, Left and Right swipe the level pages, Enter and Space go forward,
-// Escape goes back, M the colour mode, S the sound; each presses the button `hooks.keys` names.
-// Escape with no button to press closes the window when `hooks.backQuits` says so; Ctrl+Q and
-// the window's close button close it anywhere, and so do SIGHUP, SIGTERM and SIGINT. Launches the
+// Keys go to `hooks.keys` by the names the browser gives them; one that asks to leave (Escape on
+// the start screen) closes the window. Ctrl+Q and the window's close button close it anywhere,
+// and so do SIGHUP, SIGTERM and SIGINT. Launches the
 // scene if it is not launched yet. Returns 0 when the window is closed (or after `maxFrames`
 // display frames), or 1 after one line on `err` when no window or no font can be had.
 int RunDesktop(const DesktopOptions& options, Scene& scene, const DesktopHooks& hooks,

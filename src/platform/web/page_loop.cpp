@@ -11,7 +11,6 @@
 
 #include "platform/web/bridge.h"
 #include "platform/web/canvas_painter.h"
-#include "platform/web/web_keys.h"
 #include "scene/input_mapper.h"
 #include "scene/letterbox.h"
 #include "scene/pacer.h"
@@ -89,29 +88,18 @@ private:
     bool frameRequested_ = false;
     bool timerSet_ = false;
     bool timerWoke_ = false;
-    bool keyboardUsed_ = false;
     std::uint64_t drawnRevision_ = 0;
     std::uint64_t frames_ = 0;
 };
 
 bool PageLoop::Key(std::string_view key) {
-    const std::optional<WebKey> found = KeyFor(key);
-    if (!found) {
+    if (!hooks_.keys) {
         return false;
     }
-    if (!keyboardUsed_ && hooks_.keyboardUsed) {
-        keyboardUsed_ = true;
-        hooks_.keyboardUsed();
-    }
-    if (found->kind == WebKey::Kind::swipe) {
-        input_.Swipe(found->swipe);
-    } else if (hooks_.keys) {
-        if (const Node* target = KeyTarget(scene_, hooks_.keys(found->command))) {
-            input_.Tap(target->path());
-        }
-    }
+    const KeyOutcome outcome = hooks_.keys(key, input_);
     Schedule();
-    return true;
+    // A key of the game's is kept from the browser, whether or not it did something now.
+    return outcome != KeyOutcome::unbound;
 }
 
 void PageLoop::Visibility(bool visible) {

@@ -8,15 +8,14 @@
 #include <functional>
 
 #include "draw/scene_drawer.h"
-#include "scene/key_command.h"
+#include "scene/key_target.h"
 #include "scene/scene.h"
 
 namespace snapsum {
 
 struct PageHooks {
     PictureLibrary pictures;
-    KeyTargets keys;
-    std::function<void()> keyboardUsed;  // the first key press that means something
+    KeyHandler keys;  // what a key press does, by its KeyboardEvent.key
 };
 
 // Runs `scene` (launching it if it is not yet) in the page's canvas, of this many pixels, and

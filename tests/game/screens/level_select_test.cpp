@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/keys.h"
 #include "fixtures/game_fixture.h"
 #include "game/screens/game_mng.h"
 #include "game/screens/level_canvas_script.h"
@@ -48,7 +49,7 @@ protected:
     LevelCanvasScript& Screen() { return *At("LevelSelect").GetComponent<LevelCanvasScript>(); }
     Vec2& Strip() { return At("LevelSelect/Strip").rect.position; }
     void SwipeAndLand(float x, float dx) {
-        runner().Touch(x, dx);
+        runner().Touch({x, kSwipeAt.y}, dx);
         runner().Wait(kLanding);
     }
     // Presses a level button and releases it `seconds` later, in frames of 0.05 s.
@@ -120,9 +121,9 @@ INSTANTIATE_TEST_SUITE_P(Touches, SwipeTest,
 
 TEST_F(LevelSelectTest, OneStepAtATimeWithinThePages) {
     ToLevelSelect();
-    runner().Touch(600.0f, -300.0f);
+    runner().Touch({600.0f, kSwipeAt.y}, -300.0f);
     EXPECT_TRUE(Screen().isChangingLevel());
-    runner().Touch(600.0f, -300.0f);
+    runner().Touch({600.0f, kSwipeAt.y}, -300.0f);
     EXPECT_EQ(Screen().level(), 1) << "a swipe during a running slide does nothing";
     runner().Wait(kLanding);
     EXPECT_TRUE(ShowsPage(1));
@@ -150,7 +151,7 @@ TEST_F(LevelSelectTest, SeveralStepsAndTouchesInOneFrameMoveOnePage) {
 
 TEST_F(LevelSelectTest, TheSlideClosesAGrowingShareOfTheGapAndLandsAtHalfASecond) {
     ToLevelSelect();
-    runner().Touch(600.0f, -300.0f);
+    runner().Touch({600.0f, kSwipeAt.y}, -300.0f);
     // 0.125 s frames: i is 0, 0.125, 0.25, 0.375 before each move; the fourth reaches 0.5.
     const float expected[] = {1620.0f, 1485.0f, 1248.75f};
     for (const float x : expected) {
@@ -169,7 +170,7 @@ TEST_F(LevelSelectTest, AFirstFrameOfHalfASecondOrMoreLandsAtOnce) {
         SCOPED_TRACE("dt " + std::to_string(dt));
         Launch(options);
         ToLevelSelect();
-        runner().Touch(600.0f, -300.0f);
+        runner().Touch({600.0f, kSwipeAt.y}, -300.0f);
         runner().Frame(dt);
         EXPECT_TRUE(ShowsPage(1));
     }
@@ -238,7 +239,7 @@ TEST_F(LevelSelectTest, BackShowsTheStartScreenWithTheStripAndIndicatorsOnPageZe
 
 TEST_F(LevelSelectTest, ASlideCutShortByAGameLandsAndLeavesSwipesOpen) {
     ToLevelSelect();
-    runner().Touch(600.0f, -300.0f);
+    runner().Touch({600.0f, kSwipeAt.y}, -300.0f);
     runner().Tap(Button(0));
     ASSERT_TRUE(Screen().isChangingLevel());
     runner().Wait(kExit);  // the exit ends well before the slide would
@@ -253,7 +254,7 @@ TEST_F(LevelSelectTest, ASlideCutShortByAGameLandsAndLeavesSwipesOpen) {
 
 TEST_F(LevelSelectTest, BackDuringASlideLandsItFirstThenShowsPageZero) {
     ToLevelSelect();
-    runner().Touch(600.0f, -300.0f);
+    runner().Touch({600.0f, kSwipeAt.y}, -300.0f);
     runner().Tap("LevelSelect/BackButton");
     ASSERT_TRUE(Screen().isChangingLevel());
     runner().Wait(kExit);

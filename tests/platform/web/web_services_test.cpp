@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/web/web_keys.h"
-
 namespace snapsum {
 namespace {
 
@@ -65,38 +63,6 @@ TEST(IndexedDbStore, RaisesOnlyEverGoUp) {
     store.SetInt("Mode", 1);
     EXPECT_EQ(store.Contents(),
               (IndexedDbStore::Values{{"Best Score", 9}, {"Mode", 1}, {"Other", 2}}));
-}
-
-// The page's keys are the desktop's bindings.
-TEST(KeyFor, BindsTheDesktopsKeys) {
-    struct Case {
-        const char* key;
-        std::optional<KeyCommand> command;
-        float swipe;
-    };
-    const Case cases[] = {
-        {"1", KeyCommand::answer1, 0.0f},     {"2", KeyCommand::answer2, 0.0f},
-        {"3", KeyCommand::answer3, 0.0f},     {"4", KeyCommand::answer4, 0.0f},
-        {"Enter", KeyCommand::forward, 0.0f}, {" ", KeyCommand::forward, 0.0f},
-        {"Escape", KeyCommand::back, 0.0f},   {"m", KeyCommand::mode, 0.0f},
-        {"M", KeyCommand::mode, 0.0f},        {"s", KeyCommand::sound, 0.0f},
-        {"S", KeyCommand::sound, 0.0f},       {"ArrowRight", std::nullopt, -300.0f},
-        {"ArrowLeft", std::nullopt, 300.0f},
-    };
-    for (const Case& c : cases) {
-        const std::optional<WebKey> key = KeyFor(c.key);
-        ASSERT_TRUE(key.has_value()) << c.key;
-        if (c.command) {
-            EXPECT_EQ(key->kind, WebKey::Kind::command) << c.key;
-            EXPECT_EQ(key->command, *c.command) << c.key;
-        } else {
-            EXPECT_EQ(key->kind, WebKey::Kind::swipe) << c.key;
-            EXPECT_EQ(key->swipe, c.swipe) << c.key;
-        }
-    }
-    for (const char* unbound : {"5", "0", "q", "Tab", "ArrowUp", "Shift", ""}) {
-        EXPECT_FALSE(KeyFor(unbound).has_value()) << unbound;
-    }
 }
 
 }  // namespace

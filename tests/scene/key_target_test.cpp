@@ -1,5 +1,5 @@
 // The button a key presses: the first of its candidates that takes a press and is in view.
-#include "scene/key_command.h"
+#include "scene/key_target.h"
 
 #include <gtest/gtest.h>
 

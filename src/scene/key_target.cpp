@@ -1,4 +1,4 @@
-#include "scene/key_command.h"
+#include "scene/key_target.h"
 
 namespace snapsum {
 

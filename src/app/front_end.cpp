@@ -1,0 +1,28 @@
+#include "app/front_end.h"
+
+#include <memory>
+
+#include "app/keys.h"
+#include "app/node_paths.h"
+#include "app/pictures.h"
+#include "app/sound_cues.h"
+
+namespace snapsum {
+
+FrontEndWiring WireFrontEnd(GameSession& session, SoundPlayer& sound) {
+    Scene& scene = session.scene();
+    scene.Find(paths::kManagers)->AddComponent<SoundCues>(sound);
+    scene.SetPressListener([&sound](const Node&) { sound.Play(SoundEffect::tap); });
+    auto keyboardUsed = std::make_shared<bool>(false);
+    KeyHandler keys = [&scene, keyboardUsed](std::string_view key, InputMapper& input) {
+        const KeyOutcome outcome = PressKey(scene, input, key);
+        if ((outcome == KeyOutcome::pressed || outcome == KeyOutcome::leave) && !*keyboardUsed) {
+            *keyboardUsed = true;
+            ShowKeyHints(scene);
+        }
+        return outcome;
+    };
+    return {GamePictures(), std::move(keys)};
+}
+
+}  // namespace snapsum

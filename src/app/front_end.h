@@ -1,0 +1,24 @@
+// What every front end hooks into the game it runs, and the one way it is done: the sound cues
+// and the tap of every press on its sound player, the pictures its painter draws, and the game's
+// keys (the key table; the keys' hints on the answers from the first key that does something).
+// A front end adds only what is its own: the window or page, events, painter, audio, store and
+// links.
+#pragma once
+
+#include "app/game_session.h"
+#include "draw/scene_drawer.h"
+#include "scene/key_target.h"
+#include "scene/sound.h"
+
+namespace snapsum {
+
+struct FrontEndWiring {
+    PictureLibrary pictures;
+    KeyHandler keys;
+};
+
+// Wires `session`'s scene to `sound`, which must outlive it, and gives what the front end's loop
+// takes from the game.
+FrontEndWiring WireFrontEnd(GameSession& session, SoundPlayer& sound);
+
+}  // namespace snapsum
