@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "fixtures/game_fixture.h"
-#include "platform/posix/file_store.h"
 
 namespace snapsum {
 namespace {
@@ -31,26 +30,25 @@ void PrintTo(const BestCase& c, std::ostream* out) {
 
 class BestScoreTest : public fixtures::GameTest, public ::testing::WithParamInterface<BestCase> {
 protected:
-    // What a fresh store on the data directory reads, as another launch would.
-    std::int32_t StoredBest() {
-        return FileStore(dataDir.Path(), diagnostics).GetInt(ScoreMng::kBestScoreKey, kNothing);
-    }
+    std::int32_t StoredBest() { return store.GetInt(ScoreMng::kBestScoreKey, kNothing); }
 };
 
-// The best score is settled at game over and is on disk at once: no flush or shutdown between
-// the game over and a fresh store reading it. A new launch reads it back as "Best Score : ".
-// A higher best another copy stored meanwhile is kept, and shown; "New best!" is said only when
-// the score beat what the store held just before, whichever copy stored it.
+// The best score is settled at game over and is in the store at once: no shutdown between the
+// game over and a new launch reading it back as "Best Score : ". A higher best another copy
+// stored meanwhile is kept, and shown; "New best!" is said only when the score beat what the
+// store held just before, whichever copy stored it. (That a file store judges a raise against
+// what another copy wrote to its file is the file store's own test.)
 TEST_P(BestScoreTest, IsSettledAtGameOverAndDurableAtOnce) {
     const BestCase& c = GetParam();
+    store = MemoryStore{};
     if (c.stored) {
-        FileStore(dataDir.Path(), diagnostics).SetInt(ScoreMng::kBestScoreKey, *c.stored);
+        store.SetInt(ScoreMng::kBestScoreKey, *c.stored);
     }
-    LaunchInDataDir();
+    Relaunch();
     const std::string before = "Best Score : " + std::to_string(c.stored.value_or(0));
     EXPECT_EQ(TextAt("Start/BestScoreButton/Label"), before);
     if (c.meanwhile) {
-        FileStore(dataDir.Path(), diagnostics).SetInt(ScoreMng::kBestScoreKey, *c.meanwhile);
+        store.SetInt(ScoreMng::kBestScoreKey, *c.meanwhile);
     }
 
     PlayGameTo(c.score);
@@ -63,7 +61,7 @@ TEST_P(BestScoreTest, IsSettledAtGameOverAndDurableAtOnce) {
     EXPECT_EQ(TextAt("Play/TimeAndScore/Score"), std::to_string(c.score));
     EXPECT_EQ(StoredBest(), c.best);
 
-    LaunchInDataDir();
+    Relaunch();
     EXPECT_EQ(TextAt("Start/BestScoreButton/Label"), "Best Score : " + std::to_string(best));
     EXPECT_EQ(The<ScoreMng>().m_bestScore, best);
 }

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "fixtures/game_fixture.h"
-#include "platform/posix/file_store.h"
 
 namespace snapsum {
 namespace {
@@ -21,10 +20,11 @@ TEST_F(GameMngTest, TheColourModeIsRestoredFromModeAtStartUp) {
     };
     for (const Case c : {Case{std::nullopt, false}, Case{1, false}, Case{0, true}, Case{2, true},
                          Case{-1, true}}) {
+        store = MemoryStore{};
         if (c.stored) {
-            FileStore(dataDir.Path(), diagnostics).SetInt(GameMng::kModeKey, *c.stored);
+            store.SetInt(GameMng::kModeKey, *c.stored);
         }
-        LaunchInDataDir();
+        Relaunch();
         EXPECT_EQ(The<GameMng>().m_isNightMode, c.night) << "Mode " << c.stored.value_or(-99);
     }
 }

@@ -10,7 +10,6 @@
 #include "app/build_settings.h"
 #include "app/look.h"
 #include "fixtures/game_fixture.h"
-#include "platform/posix/file_store.h"
 #include "game/screens/game_mng.h"
 
 namespace snapsum {
@@ -36,11 +35,8 @@ protected:
         EXPECT_EQ(Background(), night ? kNight : kDay) << Show(Background());
         EXPECT_EQ(ModeIcon(), night ? look::kMoon : look::kSun);
     }
-    // What store.json holds, read as the next launch will read it.
-    FileStore::Values Persisted() {
-        RecordingDiagnostics reader;
-        return FileStore(dataDir.Path(), reader).Contents();
-    }
+    // What the store holds, as the next launch will read it.
+    std::map<std::string, std::int32_t, std::less<>> Persisted() const { return store.Contents(); }
     void ToLevelSelectAndBack() {
         const double exit = fixtures::kPanelExitSeconds + HeadlessRunner::kDefaultDt;
         runner().Tap("Start/StartButton");
@@ -54,7 +50,7 @@ protected:
 };
 
 struct ModeCase {
-    std::optional<int> stored;  // "Mode" in store.json before the launch
+    std::optional<int> stored;  // "Mode" in the store before the launch
     bool night;                 // the mode the launch comes up in
 };
 
@@ -63,10 +59,10 @@ class ModeTest : public StartScreenTest, public ::testing::WithParamInterface<Mo
 TEST_P(ModeTest, EachPressFlipsTheModeStoresItAndRecolours) {
     const ModeCase& c = GetParam();
     if (c.stored) {
-        FileStore(dataDir.Path(), diagnostics).SetInt("Mode", *c.stored);
+        store.SetInt("Mode", *c.stored);
     }
-    const FileStore::Values before = Persisted();
-    LaunchInDataDir();
+    const auto before = Persisted();
+    Relaunch();
     ExpectMode(c.night);
     runner().Wait(0.5);
     EXPECT_EQ(Persisted(), before) << "nothing is stored until the mode button is pressed";
@@ -77,7 +73,7 @@ TEST_P(ModeTest, EachPressFlipsTheModeStoresItAndRecolours) {
         runner().Tap("Start/ModeButton");
         night = !night;
         ExpectMode(night);
-        EXPECT_EQ(Persisted(), (FileStore::Values{{"Mode", night ? 0 : 1}}));
+        EXPECT_EQ(Persisted(), (decltype(Persisted()){{"Mode", night ? 0 : 1}}));
         EXPECT_TRUE(Shown("Start"));
     }
 }
@@ -101,15 +97,32 @@ public:
     std::vector<Colour> seen;
 };
 
+// A store whose every write fails, and says so.
+class FailingStore final : public Store {
+public:
+    explicit FailingStore(Diagnostics& diagnostics) : diagnostics_(diagnostics) {}
+    std::int32_t GetInt(std::string_view, std::int32_t defaultValue) const override {
+        return defaultValue;
+    }
+    void SetInt(std::string_view key, std::int32_t) override {
+        diagnostics_.Report("cannot save " + std::string(key));
+    }
+    RaiseOutcome RaiseInt(std::string_view key, std::int32_t value) override {
+        SetInt(key, value);
+        return {value, true};
+    }
+    std::map<std::string, std::int32_t, std::less<>> Contents() const override { return {}; }
+
+private:
+    Diagnostics& diagnostics_;
+};
+
 TEST(StartScreenOrderTest, TheModeIsStoredBeforeTheScreenIsRecoloured) {
-    fixtures::TempDir temp;
-    fixtures::WriteBytes(temp.Path() / "file", "");
     MemoryAudio audio;
     RecordingUrlOpener urls;
     RecordingLog log;
     WatchingDiagnostics diagnostics;
-    // A data directory under a file, so every write fails, and says so.
-    FileStore store(temp.Path() / "file" / "data", diagnostics);
+    FailingStore store(diagnostics);
     const auto session = GameSession::Create({}, {store, audio, urls, log, diagnostics});
     const Image& background = *session->scene().Find("Background")->image();
     diagnostics.background = &background;

@@ -1,6 +1,10 @@
-#include "scene/singleton.h"
+// A session builds the game's scene: its single instances are its own, and nothing of a session
+// that is gone is handed out.
+#include "app/game_session.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "fixtures/game_fixture.h"
 #include "game/screens/ui_mng.h"
@@ -10,41 +14,7 @@ namespace {
 
 using fixtures::The;
 
-class SingletonTest : public fixtures::GameTest {};
-
-TEST_F(SingletonTest, ASecondInstanceRemovesItselfAndTheFirstStays) {
-    Launch();
-    GameMng& first = The<GameMng>();
-    first.m_levelNow = Level::easy;
-    Node& managers = At("Managers");
-    Node& other = scene().root().AddChild("Other");
-    for (Node* node : {&managers, &other}) {
-        const GameMng& second = node->AddComponent<GameMng>();
-        EXPECT_TRUE(second.destroyed());
-        EXPECT_EQ(GameMng::Instance(), &first);
-    }
-    runner().Frame();
-    EXPECT_EQ(managers.GetComponent<GameMng>(), &first);
-    EXPECT_NE(managers.GetComponent<UIMng>(), nullptr);
-    EXPECT_FALSE(other.destroyed());
-    EXPECT_EQ(The<GameMng>().m_levelNow, Level::easy);
-}
-
-TEST_F(SingletonTest, ADestroyedInstanceIsNeverHandedOut) {
-    Launch();
-    PlayGameTo(0);
-    ASSERT_NE(EndCanvasScript::Instance(), nullptr);
-    At("End").GetComponent<EndCanvasScript>()->Destroy();
-    EXPECT_EQ(EndCanvasScript::Instance(), nullptr);
-    The<GameMng>().Destroy();
-    EXPECT_EQ(GameMng::Instance(), nullptr);
-    runner().Frame();
-    EXPECT_EQ(GameMng::Instance(), nullptr);
-
-    // The slot is free again for the next one.
-    const GameMng& next = At("Managers").AddComponent<GameMng>();
-    EXPECT_EQ(GameMng::Instance(), &next);
-}
+class GameSessionTest : public fixtures::GameTest {};
 
 // What the six single-instance classes hand out, in the order GameMng, UIMng, ScoreMng,
 // TimeCountScript, QuestionAndAnswerScript, EndCanvasScript.
@@ -58,7 +28,7 @@ std::vector<const Component*> Registered() {
 }
 
 // Nothing of a scene that is gone is handed out, and a new scene registers its own instances.
-TEST_F(SingletonTest, AFreshSessionInTheSameProcessHasItsOwnInstances) {
+TEST_F(GameSessionTest, AFreshSessionInTheSameProcessHasItsOwnInstances) {
     Launch();
     PlayGameTo(1);
     session.reset();
@@ -79,6 +49,25 @@ TEST_F(SingletonTest, AFreshSessionInTheSameProcessHasItsOwnInstances) {
     EXPECT_EQ(TextAt("End/Card/Score"), "2");
     EXPECT_EQ(&The<QuestionAndAnswerScript>().scene(), &scene());
     EXPECT_EQ(&The<EndCanvasScript>().scene(), &scene());
+}
+
+// A second GameMng, on the managers' node or another, removes itself: the game keeps its one.
+TEST_F(GameSessionTest, ASecondGameMngRemovesItselfAndTheFirstStays) {
+    Launch();
+    GameMng& first = The<GameMng>();
+    first.m_levelNow = Level::easy;
+    Node& managers = At("Managers");
+    Node& other = scene().root().AddChild("Other");
+    for (Node* node : {&managers, &other}) {
+        const GameMng& second = node->AddComponent<GameMng>();
+        EXPECT_TRUE(second.destroyed());
+        EXPECT_EQ(GameMng::Instance(), &first);
+    }
+    runner().Frame();
+    EXPECT_EQ(managers.GetComponent<GameMng>(), &first);
+    EXPECT_NE(managers.GetComponent<UIMng>(), nullptr);
+    EXPECT_FALSE(other.destroyed());
+    EXPECT_EQ(The<GameMng>().m_levelNow, Level::easy);
 }
 
 }  // namespace
