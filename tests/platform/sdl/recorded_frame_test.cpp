@@ -1,8 +1,11 @@
-// The recorded frame and its diff, on a canvas: a frame drawn again only where it changed looks
-// as one drawn whole, and a translucent fill filled solid looks as SDL blends it.
+// The recorded frame and its diff. Two frames built by hand give exactly the rectangles that
+// changed, and the backdrop shows exactly where no solid fill covers it; on a canvas, a frame
+// drawn again only where it changed looks as one drawn whole, and a translucent fill filled
+// solid looks as SDL blends it.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "app/pictures.h"
 #include "fixtures/painter_canvas.h"
 #include "game/play/question_and_answer_script.h"
+#include "platform/sdl/recorded_frame.h"
 
 namespace snapsum {
 namespace {
@@ -19,6 +23,159 @@ using fixtures::Channel;
 using fixtures::FirstRowDiffering;
 using fixtures::kCanvasHeight;
 using fixtures::kCanvasWidth;
+
+// A draw of a hand-made frame: a fill, or a copy of a texture of `source`'s size.
+struct Kept {
+    SDL_FRect target;
+    SDL_Color colour;
+    SDL_Rect source{};  // a copy when not empty
+};
+
+RecordedFrame Frame(const std::vector<Kept>& draws) {
+    RecordedFrame frame;
+    frame.width = kCanvasWidth;
+    frame.height = kCanvasHeight;
+    frame.backdrop = {238, 241, 246, 255};
+    for (const Kept& d : draws) {
+        if (d.source.w > 0) {
+            frame.KeepCopy(nullptr, 1, d.source, d.target, d.colour);
+        } else {
+            frame.KeepFill(d.target, d.colour);
+        }
+    }
+    return frame;
+}
+
+std::vector<std::tuple<int, int, int, int>> Sorted(const std::vector<SDL_Rect>& rects) {
+    std::vector<std::tuple<int, int, int, int>> sorted;
+    for (const SDL_Rect& r : rects) {
+        sorted.emplace_back(r.y, r.x, r.w, r.h);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+constexpr SDL_Color kRed{200, 0, 0, 255};
+constexpr SDL_Color kBlue{0, 0, 220, 255};
+constexpr SDL_Color kWhite{255, 255, 255, 255};
+constexpr Kept kBackground{{0, 0, 540, 960}, kWhite};
+
+// A draw touches its target's whole pixels and one around them (a soft edge): a fill of
+// (10, 10) 20 x 20 may touch (9, 9) 22 x 22. The areas come in any order.
+TEST(ChangedAreasTest, TwoFramesGiveExactlyTheRectanglesThatChanged) {
+    // Seven 40 x 40 fills too far apart to unite cheaply, in rows and columns.
+    std::vector<Kept> sevenRed{kBackground};
+    std::vector<Kept> sevenBlue{kBackground};
+    for (int i = 0; i < 7; ++i) {
+        const SDL_FRect at{static_cast<float>(10 + 200 * (i % 3)),
+                           static_cast<float>(10 + 300 * (i / 3)), 40, 40};
+        sevenRed.push_back({at, kRed});
+        sevenBlue.push_back({at, kBlue});
+    }
+    struct Case {
+        const char* name;
+        std::vector<Kept> before;
+        std::vector<Kept> now;
+        std::vector<SDL_Rect> changed;
+    };
+    const Case cases[] = {
+        {"nothing changed",
+         {kBackground, {{10, 10, 20, 20}, kRed}},
+         {kBackground, {{10, 10, 20, 20}, kRed}},
+         {}},
+        {"one draw moved: where it was and where it is, as one",
+         {kBackground, {{10, 10, 20, 20}, kRed}},
+         {kBackground, {{16, 10, 20, 20}, kRed}},
+         {{9, 9, 28, 22}}},
+        {"a draw added between two that stay",
+         {kBackground, {{10, 10, 20, 20}, kRed}},
+         {kBackground, {{100, 100, 10, 10}, kBlue}, {{10, 10, 20, 20}, kRed}},
+         {{99, 99, 12, 12}}},
+        {"a draw taken away",
+         {kBackground, {{100, 100, 10, 10}, kBlue}, {{10, 10, 20, 20}, kRed}},
+         {kBackground, {{10, 10, 20, 20}, kRed}},
+         {{99, 99, 12, 12}}},
+        {"two changes far apart stay apart, and one unchanged between them is not drawn",
+         {kBackground,
+          {{10, 10, 20, 20}, kRed},
+          {{200, 400, 100, 100}, kRed},
+          {{500, 900, 20, 20}, kRed}},
+         {kBackground,
+          {{10, 10, 20, 20}, kBlue},
+          {{200, 400, 100, 100}, kRed},
+          {{500, 900, 20, 20}, kBlue}},
+         {{9, 9, 22, 22}, {499, 899, 22, 22}}},
+        {"two changes near each other are drawn as one",
+         {kBackground, {{10, 10, 20, 20}, kRed}, {{40, 10, 20, 20}, kRed}},
+         {kBackground, {{10, 10, 20, 20}, kBlue}, {{40, 10, 20, 20}, kBlue}},
+         {{9, 9, 52, 22}}},
+        {"an opaque fill over the window changed: all of it",
+         {kBackground, {{10, 10, 20, 20}, kRed}},
+         {{{0, 0, 540, 960}, kBlue}, {{10, 10, 20, 20}, kRed}},
+         {{-1, -1, 542, 962}}},
+        {"a change under part of a scaled copy takes in the whole copy",
+         {{{100, 100, 100, 40}, kWhite, {0, 0, 50, 20}}, {{90, 90, 20, 20}, kRed}},
+         {{{100, 100, 100, 40}, kWhite, {0, 0, 50, 20}}, {{90, 90, 20, 20}, kBlue}},
+         {{89, 89, 112, 52}}},
+        {"more than six changes: the two nearest are united",
+         sevenRed,
+         sevenBlue,
+         {{9, 9, 242, 42},
+          {409, 9, 42, 42},
+          {9, 309, 42, 42},
+          {209, 309, 42, 42},
+          {409, 309, 42, 42},
+          {9, 609, 42, 42}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Sorted(Changed(Frame(c.before), Frame(c.now))), Sorted(c.changed));
+        EXPECT_EQ(Differs(Frame(c.before), Frame(c.now)), !c.changed.empty());
+    }
+}
+
+// The backdrop is filled only where no solid fill of the frame covers the area, inside the clip.
+TEST(UncoveredTest, TheBackdropGoesOnlyWhereNoSolidFillCoversIt) {
+    constexpr SDL_Rect kArea{0, 0, 100, 100};
+    constexpr SDL_Color kFaint{0, 0, 220, 128};
+    struct Case {
+        const char* name;
+        std::vector<Kept> draws;
+        SDL_Rect area;  // drawn again, and the clip
+        std::vector<SDL_Rect> bare;
+    };
+    const Case cases[] = {
+        {"nothing drawn: all of it", {}, kArea, {kArea}},
+        {"an opaque fill in the middle: the four sides around it",
+         {{{20, 20, 60, 60}, kRed}},
+         kArea,
+         {{0, 0, 100, 20}, {0, 80, 100, 20}, {0, 20, 20, 60}, {80, 20, 20, 60}}},
+        {"an opaque fill over all of it: nothing", {{{0, 0, 100, 100}, kRed}}, kArea, {}},
+        {"a fill off whole pixels is not known to cover them",
+         {{{20.5f, 20, 60, 60}, kRed}},
+         kArea,
+         {kArea}},
+        {"a translucent fill over the backdrop alone is filled solid",
+         {{{20, 20, 60, 60}, kFaint}},
+         kArea,
+         {{0, 0, 100, 20}, {0, 80, 100, 20}, {0, 20, 20, 60}, {80, 20, 20, 60}}},
+        {"a translucent fill over another draw blends with it",
+         {{{0, 0, 30, 30}, kWhite, {0, 0, 30, 30}}, {{20, 20, 60, 60}, kFaint}},
+         kArea,
+         {kArea}},
+        {"the clip cuts the fill",
+         {{{20, 20, 60, 60}, kRed}},
+         {0, 0, 50, 100},
+         {{0, 0, 50, 20}, {0, 80, 50, 20}, {0, 20, 20, 60}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RecordedFrame frame = Frame(c.draws);
+        std::vector<SDL_Color> solids;
+        FindSolidFills(frame, solids);
+        EXPECT_EQ(Sorted(Uncovered(frame, solids, c.area, c.area)), Sorted(c.bare));
+    }
+}
 
 class RecordedFrameTest : public fixtures::PainterCanvasTest {};
 

@@ -1,13 +1,17 @@
-// The shape atlas: its discs and rings cover each pixel as their distance to the centre says.
+// The shape atlas. Its shelves place shapes left to right a pixel apart, start a shelf below the
+// tallest of the last, and refuse a shape once it is full; its discs and rings cover each pixel
+// as their distance to the centre says.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "fixtures/painter_canvas.h"
+#include "platform/sdl/shape_atlas.h"
 
 namespace snapsum {
 namespace {
@@ -15,6 +19,60 @@ namespace {
 using fixtures::Channel;
 using fixtures::kCanvasHeight;
 using fixtures::kCanvasWidth;
+
+std::optional<std::vector<int>> Corners(std::optional<SDL_Rect> r) {
+    if (!r) {
+        return std::nullopt;
+    }
+    return std::vector<int>{r->x, r->y, r->w, r->h};
+}
+
+TEST(ShelvesTest, PlaceShapesLeftToRightOnShelvesUntilFull) {
+    struct Step {
+        int w;
+        int h;
+        std::optional<SDL_Rect> place;  // none: refused
+    };
+    struct Case {
+        const char* name;
+        SDL_Point start;  // the first shelf starts here, as tall as `startHeight`
+        int startHeight;
+        std::vector<Step> steps;
+    };
+    // Shelves of 10 x 6 pixels.
+    const Case cases[] = {
+        {"left to right, a pixel apart, the last up to the edge",
+         {0, 0},
+         0,
+         {{3, 2, SDL_Rect{0, 0, 3, 2}},
+          {3, 3, SDL_Rect{4, 0, 3, 3}},
+          {2, 1, SDL_Rect{8, 0, 2, 1}}}},
+        {"a new shelf below the tallest of the last, a pixel apart",
+         {0, 0},
+         0,
+         {{3, 2, SDL_Rect{0, 0, 3, 2}},
+          {3, 3, SDL_Rect{4, 0, 3, 3}},
+          {5, 1, SDL_Rect{0, 4, 5, 1}}}},
+        {"after the white patch in the corner",
+         {3, 0},
+         2,
+         {{4, 1, SDL_Rect{3, 0, 4, 1}}, {4, 1, SDL_Rect{0, 3, 4, 1}}}},
+        {"full: refused",
+         {0, 0},
+         0,
+         {{4, 3, SDL_Rect{0, 0, 4, 3}}, {4, 3, SDL_Rect{5, 0, 4, 3}}, {4, 3, std::nullopt}}},
+        {"wider than the atlas: refused", {0, 0}, 0, {{11, 1, std::nullopt}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shelves shelves{10, 6, {}, 0};
+        shelves.Start(c.start, c.startHeight);
+        for (const Step& step : c.steps) {
+            EXPECT_EQ(Corners(shelves.Place(step.w, step.h)), Corners(step.place))
+                << step.w << " x " << step.h;
+        }
+    }
+}
 
 class ShapeAtlasTest : public fixtures::PainterCanvasTest {};
 
