@@ -1,0 +1,356 @@
+#include "platform/sdl/shape_atlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "draw/mesh_painter.h"
+#include "platform/sdl/sdl_colour.h"
+
+namespace snapsum {
+
+namespace {
+
+// Shapes drawn into the atlas in one frame at most; a shape larger than a quarter of the atlas
+// always goes as triangles.
+constexpr int kShapesPerFrame = 16;
+// Between shapes, a clear pixel.
+constexpr int kGap = 1;
+
+// Sizes in keys to a quarter pixel: what differs less looks the same.
+std::string Quarters(float pixels) {
+    return std::to_string(std::lround(pixels * 4.0f));
+}
+
+// A shape's key: its kind, then its size in quarter pixels.
+std::string ShapeKey(char kind, float pixels) {
+    std::string key(1, kind);
+    key += Quarters(pixels);
+    return key;
+}
+
+// How much of a pixel a shape covers, from how far inside its edge the pixel lies (negative:
+// outside): the edge is soft across one pixel, as the mesh painter draws it.
+float Coverage(float inside) {
+    return std::clamp(inside + 0.5f, 0.0f, 1.0f);
+}
+
+// Writes coverage as alpha into a clear white ARGB8888 surface, from each pixel's distance to
+// the centre (mid, mid). Each pixel is sampled half a pixel past its centre across and down,
+// where SDL's software renderer samples triangles, so that a shape looks the same drawn either
+// way (the atlas's shapes were first drawn as triangles). Only the soft edges are worked out
+// pixel by pixel: the shape covers nothing farther from the centre than `band.outer` or nearer
+// than `band.hole`, and all of a pixel nearer than `band.solid`.
+struct RoundBand {
+    float outer = 0.0f;
+    float hole = 0.0f;
+    float solid = 0.0f;
+};
+
+template <typename Edge>
+void PaintRound(SDL_Surface& surface, float mid, RoundBand band, Edge inside) {
+    // Kept a little inside each bound, where float rounding cannot put a pixel on the wrong side.
+    constexpr float kMargin = 0.01f;
+    const auto halfSpan = [](float radius, float dy) {
+        return radius > std::abs(dy) ? std::sqrt(radius * radius - dy * dy) : -1.0f;
+    };
+    for (int y = 0; y < surface.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) +
+                                              static_cast<std::ptrdiff_t>(y) * surface.pitch);
+        const float dy = static_cast<float>(y) + 1.0f - mid;
+        const float reach = halfSpan(band.outer + kMargin, dy);
+        if (reach < 0.0f) {
+            continue;
+        }
+        const float solid = halfSpan(band.solid - kMargin, dy);
+        const float hole = halfSpan(band.hole - kMargin, dy);
+        const int from = std::max(0, static_cast<int>(std::floor(mid - 1.0f - reach)));
+        const int to = std::min(surface.w - 1, static_cast<int>(std::ceil(mid - 1.0f + reach)));
+        for (int x = from; x <= to; ++x) {
+            const float dx = static_cast<float>(x) + 1.0f - mid;
+            const float across = std::abs(dx);
+            if (across < solid) {
+                row[x] = 0xffffffffu;
+            } else if (across >= hole) {
+                // Coverage is never negative: adding a half and truncating rounds it.
+                const float alpha = inside(std::sqrt(dx * dx + dy * dy));
+                row[x] = static_cast<Uint32>(alpha * 255.0f + 0.5f) << 24 | 0x00ffffffu;
+            }
+        }
+    }
+}
+
+// The ink of a moving shape: drawn once, in one colour, so that SDL copies its pixels without
+// tinting, several times faster.
+ShapeAtlas::Ink Coloured(const ShapeAtlas::Ink& ink, SDL_Color c) {
+    return [&ink, c](SDL_Surface& surface) {
+        if (!ink(surface)) {
+            return false;
+        }
+        const Uint32 rgb = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
+        for (int y = 0; y < surface.h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) * surface.pitch);
+            for (int x = 0; x < surface.w; ++x) {
+                const Uint32 coverage = row[x] >> 24;
+                row[x] = (coverage * c.a + 127) / 255 << 24 | rgb;
+            }
+        }
+        return true;
+    };
+}
+
+// Draws shapes as triangles on a surface, one unit a pixel: how the shapes' textures are made.
+class SurfacePainter final : public MeshPainter {
+public:
+    explicit SurfacePainter(SDL_Renderer& renderer) : renderer_(renderer) {}
+
+protected:
+    float PixelsPerUnit() const override { return 1.0f; }
+    void PaintTriangles(const Mesh& mesh) override {
+        std::vector<SDL_Vertex> vertices;
+        vertices.reserve(mesh.vertices.size());
+        for (const MeshVertex& v : mesh.vertices) {
+            vertices.push_back({{v.position.x, v.position.y}, ToSdl(v.colour), {0.0f, 0.0f}});
+        }
+        std::vector<int> indices(mesh.indices.begin(), mesh.indices.end());
+        SDL_RenderGeometry(&renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+    }
+    void PaintText(std::string_view, Rect, float, Colour, TextAlign, bool) override {}
+
+private:
+    SDL_Renderer& renderer_;
+};
+
+}  // namespace
+
+std::optional<SDL_Rect> Shelves::Place(int w, int h) {
+    if (next.x + w > width) {
+        next = {0, next.y + shelfHeight + kGap};
+        shelfHeight = 0;
+    }
+    if (w > width || next.y + h > height) {
+        return std::nullopt;
+    }
+    const SDL_Rect place{next.x, next.y, w, h};
+    next.x += w + kGap;
+    shelfHeight = std::max(shelfHeight, h);
+    return place;
+}
+
+void Shelves::Start(SDL_Point at, int firstHeight) {
+    next = at;
+    shelfHeight = firstHeight;
+}
+
+ShapeAtlas::ShapeAtlas(SDL_Renderer& renderer, bool enabled)
+    : renderer_(renderer), enabled_(enabled) {}
+
+void ShapeAtlas::BeginFrame() {
+    madeThisFrame_ = 0;
+    if (clearAtlas_) {
+        // Nothing kept samples the atlas now: last frame's draws of it differ by generation.
+        clearAtlas_ = false;
+        ++generation_;
+        slots_.clear();
+        shelves_.Start({kWhite + kGap, 0}, kWhite);
+    }
+    if (!movingPlaces_.empty()) {
+        // The moving shapes are made again each frame they are drawn.
+        ++movingGeneration_;
+        movingPlaces_.clear();
+        movingLarge_.clear();
+        movingShelves_.Start({0, 0}, 0);
+    }
+}
+
+void ShapeAtlas::EndFrame() {
+    wantedBefore_.swap(wantedNow_);
+    wantedNow_.clear();
+}
+
+void ShapeAtlas::Forget() {
+    atlas_.reset();
+    slots_.clear();
+    ++generation_;
+    moving_.reset();
+    movingPlaces_.clear();
+    movingLarge_.clear();
+    movingShelves_.Start({0, 0}, 0);
+    ++movingGeneration_;
+}
+
+bool ShapeAtlas::Ready() {
+    if (!enabled_) {
+        return false;
+    }
+    if (atlas_ || atlasFailed_) {
+        return atlas_ != nullptr;
+    }
+    atlas_.reset(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                   kWidth, kHeight));
+    if (!atlas_) {
+        atlasFailed_ = true;
+        return false;
+    }
+    SDL_SetTextureBlendMode(atlas_.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(atlas_.get(), SDL_ScaleModeNearest);
+    ++generation_;
+    const std::vector<Uint32> white(kWhite * kWhite, 0xffffffffu);
+    const SDL_Rect patch{0, 0, kWhite, kWhite};
+    SDL_UpdateTexture(atlas_.get(), &patch, white.data(), kWhite * 4);
+    slots_.clear();
+    shelves_.Start({kWhite + kGap, 0}, kWhite);
+    return true;
+}
+
+const SDL_Rect* ShapeAtlas::Shape(const std::string& key, int width, int height, const Ink& ink) {
+    if (auto found = slots_.find(key); found != slots_.end()) {
+        return &found->second;
+    }
+    if (!enabled_ || width < 1 || height < 1 || width > kWidth / 2 || height > kHeight / 2) {
+        return nullptr;
+    }
+    // Only a shape drawn the same in the frame before: one that an animation resizes on every
+    // frame stays triangles rather than filling the atlas (an update stalls a GPU mid-frame).
+    wantedNow_.insert(key);
+    if (!wantedBefore_.contains(key) || madeThisFrame_ >= kShapesPerFrame || !Ready()) {
+        return nullptr;
+    }
+    // When the atlas is full it starts over.
+    const std::optional<SDL_Rect> place = shelves_.Place(width, height);
+    if (!place) {
+        // This frame's draws sample the atlas: it starts over at the next frame.
+        clearAtlas_ = true;
+        return nullptr;
+    }
+    ++madeThisFrame_;
+    if (!Make(*atlas_, *place, ink)) {
+        return nullptr;
+    }
+    return &slots_.emplace(key, *place).first->second;
+}
+
+const SDL_Rect* ShapeAtlas::MovingShape(int side, const Ink& ink, Colour colour,
+                                        SDL_Texture*& texture) {
+    const Ink coloured = Coloured(ink, ToSdl(colour));
+    if (side > kMovingHeight) {
+        // Larger than the moving shapes' atlas (the badge at launch): a texture of its own for
+        // the frame.
+        TexturePtr own(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STATIC, side, side));
+        const SDL_Rect place{0, 0, side, side};
+        if (!own || !Make(*own, place, coloured)) {
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(own.get(), SDL_BLENDMODE_BLEND);
+        texture = own.get();
+        movingLarge_.push_back(std::move(own));
+        return &movingPlaces_.emplace_back(place);
+    }
+    if (!moving_ && !movingFailed_) {
+        moving_.reset(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STATIC, kMovingWidth, kMovingHeight));
+        movingFailed_ = !moving_;
+        if (moving_) {
+            SDL_SetTextureBlendMode(moving_.get(), SDL_BLENDMODE_BLEND);
+        }
+    }
+    if (!moving_) {
+        return nullptr;
+    }
+    const std::optional<SDL_Rect> place = movingShelves_.Place(side, side);
+    if (!place || !Make(*moving_, *place, coloured)) {
+        return nullptr;
+    }
+    texture = moving_.get();
+    return &movingPlaces_.emplace_back(*place);
+}
+
+bool ShapeAtlas::Make(SDL_Texture& texture, const SDL_Rect& place, const Ink& ink) {
+    const SurfacePtr surface(
+        SDL_CreateRGBSurfaceWithFormat(0, place.w, place.h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface) {
+        return false;
+    }
+    // White and clear, so that a shape drawn white over it keeps only its coverage as alpha.
+    SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 0));
+    return ink(*surface) &&
+           SDL_UpdateTexture(&texture, &place, surface->pixels, surface->pitch) == 0;
+}
+
+float ShapeAtlas::RoundSide(float radius, float thickness) {
+    return 2.0f * std::ceil(radius + thickness * 0.5f + kPad);
+}
+
+ShapeAtlas::Round ShapeAtlas::RoundShape(const std::string& key, float side, const Ink& ink,
+                                         Colour colour) {
+    const int pixels = static_cast<int>(side);
+    if (const SDL_Rect* place = Shape(key, pixels, pixels, ink)) {
+        return {place, nullptr};
+    }
+    // A disc or ring being resized is new on every frame. The software renderer draws one as
+    // triangles far slower than it works out its pixels and copies them, so there it goes into
+    // the atlas of the frame's moving shapes.
+    if (!movingShapes_ || !enabled_) {
+        return {};
+    }
+    SDL_Texture* texture = nullptr;
+    const SDL_Rect* place = MovingShape(pixels, ink, colour, texture);
+    return {place, texture};
+}
+
+ShapeAtlas::Round ShapeAtlas::Disc(float r, Colour colour) {
+    const float side = RoundSide(r, 0.0f);
+    return RoundShape(
+        ShapeKey('c', r), side,
+        [r, mid = side * 0.5f](SDL_Surface& surface) {
+            PaintRound(surface, mid, {r + 0.5f, 0.0f, r - 0.5f},
+                       [r](float d) { return Coverage(r - d); });
+            return true;
+        },
+        colour);
+}
+
+ShapeAtlas::Round ShapeAtlas::Ring(float r, float t, Colour colour) {
+    const float side = RoundSide(r, t);
+    return RoundShape(
+        ShapeKey('o', r) + "t" + Quarters(t), side,
+        [r, t, mid = side * 0.5f](SDL_Surface& surface) {
+            // A ring thinner than a pixel is drawn a pixel wide and fainter, as a stroke is.
+            const float width = std::max(t, 1.0f);
+            const float faint = std::min(t, 1.0f);
+            const float half = width * 0.5f + 0.5f;
+            PaintRound(surface, mid, {r + half, r - half, 0.0f}, [r, width, faint](float d) {
+                return faint * Coverage(width * 0.5f - std::abs(d - r));
+            });
+            return true;
+        },
+        colour);
+}
+
+std::string ShapeAtlas::PictureKey(Vec2 size, std::string_view name, SDL_Color c) {
+    std::string key = ShapeKey('p', size.x);
+    key.append("x").append(Quarters(size.y)).append("/").append(name);
+    for (const int channel : {c.r, c.g, c.b, c.a}) {
+        key.append(",").append(std::to_string(channel));
+    }
+    return key;
+}
+
+ShapeAtlas::Ink ShapeAtlas::Painted(Drawing draw) {
+    return [draw = std::move(draw)](SDL_Surface& surface) {
+        const RendererPtr soft(SDL_CreateSoftwareRenderer(&surface));
+        if (!soft) {
+            return false;
+        }
+        SDL_SetRenderDrawBlendMode(soft.get(), SDL_BLENDMODE_BLEND);
+        SurfacePainter painter(*soft);
+        draw(painter);
+        SDL_RenderFlush(soft.get());
+        return true;
+    };
+}
+
+}  // namespace snapsum
