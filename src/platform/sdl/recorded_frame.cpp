@@ -312,9 +312,10 @@ Redraw PlanRedraw(const RecordedFrame& before, const RecordedFrame& now, bool wh
         bounds = Unite(bounds, shown);
     }
     std::erase_if(areas, kEmpty);
-    // Most of the output changed: drawing it all costs no more than picking what to draw.
-    redraw.all = whole || !sameOutput ||
-                 (!areas.empty() && (!persistent || 4 * pixels >= 3LL * output.w * output.h));
+    // Most of the output changed: drawing it all costs no more than picking what to draw. An
+    // output of no pixels is not drawn at all.
+    redraw.all = !areas.empty() && (whole || !sameOutput || !persistent ||
+                                    4 * pixels >= 3LL * output.w * output.h);
     redraw.bounds = redraw.all ? output : bounds;
     redraw.pixels = redraw.all ? static_cast<long long>(output.w) * output.h : pixels;
     return redraw;

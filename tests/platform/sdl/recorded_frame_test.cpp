@@ -60,6 +60,21 @@ constexpr SDL_Color kBlue{0, 0, 220, 255};
 constexpr SDL_Color kWhite{255, 255, 255, 255};
 constexpr Kept kBackground{{0, 0, 540, 960}, kWhite};
 
+// A window of no pixels (minimised to nothing) draws nothing, even when it must be drawn whole:
+// there is nothing to draw into, and nothing of the frame is looked at.
+TEST(PlanRedrawTest, AnOutputOfNoPixelsIsNotDrawn) {
+    RecordedFrame before = Frame({kBackground, {{10, 10, 20, 20}, kRed}});
+    RecordedFrame now = Frame({kBackground});
+    now.width = 0;
+    now.height = 0;
+    for (const bool whole : {true, false}) {
+        const Redraw redraw = PlanRedraw(before, now, whole, true);
+        EXPECT_TRUE(redraw.areas.empty()) << whole;
+        EXPECT_FALSE(redraw.all) << whole;
+        EXPECT_EQ(redraw.pixels, 0) << whole;
+    }
+}
+
 // A draw touches its target's whole pixels and one around them (a soft edge): a fill of
 // (10, 10) 20 x 20 may touch (9, 9) 22 x 22. The areas come in any order.
 TEST(ChangedAreasTest, TwoFramesGiveExactlyTheRectanglesThatChanged) {
