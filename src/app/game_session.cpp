@@ -30,7 +30,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
                             frontEnd.diagnostics, *session->random_, *session->ads_};
     LoopSettings loop;
     loop.maxDt = options.maxDt;
-    session->scene_ = std::make_unique<Scene>(services, loop);
+    session->scene_ = std::make_unique<Scene>(services, kCanvas, loop);
     if (session->simulatedAds_ != nullptr) {
         session->simulatedAds_->Attach(*session->scene_);
     }

@@ -6,6 +6,11 @@
 
 namespace snapsum {
 
+// The layout canvas the game is laid out on, in layout units: a phone held upright.
+inline constexpr float kCanvasWidth = 1080.0f;
+inline constexpr float kCanvasHeight = 1920.0f;
+inline constexpr Vec2 kCanvas{kCanvasWidth, kCanvasHeight};
+
 // Lengths of the scene's "On" animations, in seconds (documented with the paths).
 inline constexpr float kPanelFadeSeconds = 0.25f;
 inline constexpr float kPopSeconds = 0.2f;

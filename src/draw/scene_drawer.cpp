@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "scene/scene.h"
+
 namespace snapsum {
 
 namespace {
@@ -80,11 +82,11 @@ void DrawSubtree(const Node& node, const Node::Placement& placed, Painter& paint
     }
 }
 
-bool CoversCanvas(const Node::Placement& placed) {
+bool CoversCanvas(const Node::Placement& placed, Vec2 canvas) {
     constexpr float kSlack = 0.5f;
     const Rect r = placed.toCanvas.Apply(placed.layout);
-    return r.min.x <= kSlack && r.min.y <= kSlack && r.max().x >= kCanvasWidth - kSlack &&
-           r.max().y >= kCanvasHeight - kSlack;
+    return r.min.x <= kSlack && r.min.y <= kSlack && r.max().x >= canvas.x - kSlack &&
+           r.max().y >= canvas.y - kSlack;
 }
 
 void FindBackdrop(const Node& node, const Node::Placement& placed, Colour& found) {
@@ -92,7 +94,7 @@ void FindBackdrop(const Node& node, const Node::Placement& placed, Colour& found
         return;
     }
     if (const Image* image = node.image(); image != nullptr && image->colour().a >= 1.0f) {
-        if (CoversCanvas(placed)) {
+        if (CoversCanvas(placed, node.scene().canvas())) {
             found = image->colour();
         }
     }

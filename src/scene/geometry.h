@@ -6,10 +6,6 @@
 
 namespace snapsum {
 
-// The layout canvas every scene is laid out on, in layout units; touches use the same units.
-inline constexpr float kCanvasWidth = 1080.0f;
-inline constexpr float kCanvasHeight = 1920.0f;
-
 struct Vec2 {
     float x = 0.0f;
     float y = 0.0f;

@@ -3,7 +3,7 @@
 namespace snapsum {
 
 const Node* KeyTarget(const Scene& scene, const std::vector<std::string>& paths) {
-    const Rect canvas{{0.0f, 0.0f}, {kCanvasWidth, kCanvasHeight}};
+    const Rect canvas{{0.0f, 0.0f}, scene.canvas()};
     for (const std::string& path : paths) {
         const Node* node = scene.Find(path);
         if (node != nullptr && scene.TakesPress(*node) &&

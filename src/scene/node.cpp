@@ -172,7 +172,7 @@ Vec2 Animator::Offset() const {
     const float away = 1.0f - Smooth(Shown());
     switch (look) {
         case AnimationLook::slideLeft:
-            return {-away * kCanvasWidth, 0.0f};
+            return {-away * owner().scene().canvas().x, 0.0f};
         case AnimationLook::slideDown:
             return {0.0f, away * 240.0f};
         default:
@@ -384,8 +384,8 @@ Animator& Node::AddAnimator(AnimationLook look, float seconds) {
     return *animator_;
 }
 
-Node::Placement Node::CanvasPlacement() {
-    return {{{0.0f, 0.0f}, {kCanvasWidth, kCanvasHeight}}, {}, 1.0f};
+Node::Placement Node::CanvasPlacement() const {
+    return {{{0.0f, 0.0f}, scene_->canvas()}, {}, 1.0f};
 }
 
 Node::Placement Node::PlacedIn(const Placement& parent) const {

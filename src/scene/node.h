@@ -247,7 +247,7 @@ public:
         float alpha = 1.0f;
     };
     // The root's placement: the whole canvas, unanimated.
-    static Placement CanvasPlacement();
+    Placement CanvasPlacement() const;
     // This node's placement given its parent's, so a walk down the tree works each out once.
     Placement PlacedIn(const Placement& parent) const;
     Placement Place() const;

@@ -52,8 +52,11 @@ std::vector<Component*> ComponentsOf(const Node& node) {
 
 }  // namespace
 
-Scene::Scene(Services services, LoopSettings settings)
-    : services_(services), settings_(settings), root_(new Node(*this, nullptr, "", true)) {
+Scene::Scene(Services services, Vec2 canvas, LoopSettings settings)
+    : services_(services),
+      canvas_(canvas),
+      settings_(settings),
+      root_(new Node(*this, nullptr, "", true)) {
     root_->id_ = Register(*root_);
 }
 

@@ -52,7 +52,7 @@ struct LoopSettings {
 
 enum class TouchPhase : std::uint8_t { began, moved, stationary, ended, cancelled };
 
-// A finger on the screen, in layout-canvas units (the canvas is 1080 wide whatever the window).
+// A finger on the screen, in layout-canvas units (the scene's canvas, whatever the window).
 struct Touch {
     int id = 0;
     TouchPhase phase = TouchPhase::began;
@@ -71,7 +71,9 @@ public:
 
 class Scene {
 public:
-    explicit Scene(Services services, LoopSettings settings = {});
+    // `canvas` is the size of the layout canvas the scene is laid out on, in layout units (touches
+    // use the same units); the root node spans it.
+    Scene(Services services, Vec2 canvas, LoopSettings settings = {});
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
     ~Scene();
@@ -81,6 +83,7 @@ public:
     Node* Find(std::string_view path) const { return root_->Find(path); }
     const Services& services() const { return services_; }
     LoopSettings& settings() { return settings_; }
+    Vec2 canvas() const { return canvas_; }
 
     // Runs every launch-time Awake and OnEnable, then every launch-time Start in scene order:
     // the start-up step, before the first frame.
@@ -154,6 +157,7 @@ private:
     void RunAnimations(double dt);
 
     Services services_;
+    Vec2 canvas_;
     LoopSettings settings_;
     std::unique_ptr<Node> root_;
     bool launched_ = false;

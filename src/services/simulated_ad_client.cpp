@@ -9,8 +9,6 @@ namespace snapsum {
 
 namespace {
 
-// The client's units to the layout canvas: a phone 360 units wide spans the 1080 canvas.
-constexpr float kUnitsToCanvas = kCanvasWidth / 360.0f;
 constexpr Colour kAdInk = Colour::Bytes(255, 255, 255);
 constexpr Colour kAdBody = Colour::Bytes(155, 48, 255);
 constexpr Colour kAdShade = Colour::Bytes(18, 20, 28, 235);
@@ -257,8 +255,10 @@ void SimulatedAdClient::ShowBannerNode(AdHandle handle, Ad& ad) {
     if (scene_ == nullptr || ad.node != 0) {
         return;
     }
-    const Vec2 size{static_cast<float>(ad.size.width) * kUnitsToCanvas,
-                    static_cast<float>(ad.size.height) * kUnitsToCanvas};
+    // Ad sizes are in a phone's density-independent pixels, 360 of them across the canvas.
+    const float unitsToCanvas = scene_->canvas().x / 360.0f;
+    const Vec2 size{static_cast<float>(ad.size.width) * unitsToCanvas,
+                    static_cast<float>(ad.size.height) * unitsToCanvas};
     Node& node = AddPlaced(scene_->root(), "AdBanner", {0.5f, 1.0f}, {0.5f, 1.0f}, {}, size);
     node.AddImage({}, kBanner).cornerRadius = 12.0f;
     node.AddButton().onClick = [this, handle] {
@@ -274,8 +274,8 @@ void SimulatedAdClient::ShowInterstitialNode(AdHandle handle, Ad& ad) {
     if (scene_ == nullptr) {
         return;
     }
-    Node& cover = AddPlaced(scene_->root(), "Interstitial", {0.5f, 0.5f}, {0.5f, 0.5f}, {},
-                            {kCanvasWidth, kCanvasHeight});
+    Node& cover =
+        AddPlaced(scene_->root(), "Interstitial", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, scene_->canvas());
     cover.AddImage({}, kAdShade);
     Node& body =
         AddPlaced(cover, "Body", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 40.0f}, {900.0f, 1300.0f});

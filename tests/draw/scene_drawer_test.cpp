@@ -188,7 +188,7 @@ TEST_F(SceneDrawerTest, TheBackdropIsTheTopmostOpaqueImageCoveringTheCanvas) {
     const Colour fallback = Colour::Bytes(1, 2, 3);
     EXPECT_EQ(BackdropColour(scene.root(), fallback), fallback);
 
-    const Vec2 canvas{kCanvasWidth, kCanvasHeight};
+    const Vec2 canvas{fixtures::kCanvas.x, fixtures::kCanvas.y};
     Child(scene.root(), "Day", {}, canvas).AddImage({}, Colour::Bytes(255, 255, 255));
     Node& night = Child(scene.root(), "Night", {}, canvas);
     night.AddImage({}, Colour::Bytes(35, 40, 51));

@@ -24,7 +24,7 @@ protected:
           quit(AddButton(menu, "Quit", {0.0f, 400.0f})),
           ad(scene.root().AddChild("Ad")),
           close(AddButton(ad, "Close", {-300.0f, -800.0f})) {
-        menu.rect.size = {kCanvasWidth, kCanvasHeight};
+        menu.rect.size = {fixtures::kCanvas.x, fixtures::kCanvas.y};
         scene.Launch();
     }
 

@@ -28,7 +28,7 @@ protected:
 
 TEST_F(KeyTargetTest, TakesTheFirstButtonThatWouldTakeATap) {
     Node& panel = scene.root().AddChild("Panel");
-    panel.rect.size = {kCanvasWidth, kCanvasHeight};
+    panel.rect.size = {fixtures::kCanvas.x, fixtures::kCanvas.y};
     AddButton(panel, "Hidden", 540.0f, false);
     AddButton(panel, "PlayedOut", 540.0f).AddAnimator().Rest(false);
     AddButton(panel, "Shown", 540.0f);
@@ -46,9 +46,10 @@ TEST_F(KeyTargetTest, OfButtonsOnASlidingStripTakesTheOneInView) {
     Node& strip = scene.root().AddChild("Strip");
     strip.rect.anchor = {0.0f, 0.5f};
     strip.rect.pivot = {0.0f, 0.5f};
-    strip.rect.size = {3 * kCanvasWidth, 1000.0f};
+    strip.rect.size = {3 * fixtures::kCanvas.x, 1000.0f};
     for (int i = 0; i < 3; ++i) {
-        AddButton(strip, "Page" + std::to_string(i), static_cast<float>(i) * kCanvasWidth + 390.0f);
+        AddButton(strip, "Page" + std::to_string(i),
+                  static_cast<float>(i) * fixtures::kCanvas.x + 390.0f);
     }
     scene.Launch();
     const std::vector<std::string> pages{"Strip/Page0", "Strip/Page1", "Strip/Page2"};

@@ -337,7 +337,7 @@ TEST_F(LifecycleTest, WhatOnDestroyAddsToADyingNodeGoesWithIt) {
 }
 
 TEST_F(LifecycleTest, DestroyingTheSceneDestroysEveryLiveComponentAndAFreshSceneWorks) {
-    auto own = std::make_unique<Scene>(MakeServices());
+    auto own = std::make_unique<Scene>(MakeServices(), fixtures::kCanvas);
     Node& shown = own->root().AddChild("Shown");
     Node& gone = own->root().AddChild("Gone");
     Node& later = own->root().AddChild("Later", false);
@@ -352,7 +352,7 @@ TEST_F(LifecycleTest, DestroyingTheSceneDestroysEveryLiveComponentAndAFreshScene
     own.reset();
     EXPECT_THAT(Take(), ElementsAre("s.OnDestroy", "l.OnDestroy"));
 
-    auto fresh = std::make_unique<Scene>(MakeServices());
+    auto fresh = std::make_unique<Scene>(MakeServices(), fixtures::kCanvas);
     AddProbe(fresh->root().AddChild("Again"), "x");
     fresh->Frame(0.1);
     EXPECT_THAT(Take(), ElementsAre("x.Awake", "x.OnEnable", "x.Start"));

@@ -67,7 +67,7 @@ TEST_F(SingletonTest, ASecondLastingInstanceTakesItsWholeNodeAndTheFirstNodeSurv
 }
 
 TEST_F(SingletonTest, NothingOfASceneThatIsGoneIsHandedOut) {
-    auto own = std::make_unique<Scene>(MakeServices());
+    auto own = std::make_unique<Scene>(MakeServices(), fixtures::kCanvas);
     own->Launch();
     own->root().AddChild("Managers").AddComponent<Solo>();
     ASSERT_NE(Solo::Instance(), nullptr);

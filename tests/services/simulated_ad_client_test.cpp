@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game/ads/ads_mng.h"
+#include "app/scene_builder.h"
 #include "fixtures/game_fixture.h"
+#include "game/ads/ads_mng.h"
 #include "scene/headless_runner.h"
 #include "scene/scene.h"
 #include "scene/services.h"
@@ -34,7 +35,8 @@ protected:
         World(SimulatedAdClientTest& test, SimulatedAdSettings settings)
             : client(test.diagnostics, settings),
               scene(Services{test.store, test.audio, test.urls, test.log, test.diagnostics,
-                             test.random, client}),
+                             test.random, client},
+                    kCanvas),
               runner(scene) {
             client.Attach(scene);
             scene.Launch();

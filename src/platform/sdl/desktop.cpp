@@ -199,7 +199,7 @@ void Desktop::Measure() {
         pixelsPerPoint_ = {pixels_.x / static_cast<float>(pointsW),
                            pixels_.y / static_cast<float>(pointsH)};
     }
-    letterbox_ = Letterbox::Fit(pixels_.x, pixels_.y);
+    letterbox_ = Letterbox::Fit(pixels_.x, pixels_.y, scene_.canvas());
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window_.get());
     const double refresh =
@@ -342,7 +342,8 @@ void Desktop::Draw() {
     if (dirty_) {
         painter_->Invalidate();
     }
-    painter_->Begin(width, height, BackdropColour(scene_.root(), kDefaultBackdrop));
+    painter_->Begin(width, height, scene_.canvas(),
+                    BackdropColour(scene_.root(), kDefaultBackdrop));
     DrawScene(scene_.root(), *painter_, pictures_);
     // A frame that looks as the one before is not presented.
     if (painter_->End()) {

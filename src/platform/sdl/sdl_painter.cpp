@@ -37,12 +37,13 @@ SdlPainter::SdlPainter(SDL_Renderer& renderer, TextCache texts, bool textures)
 
 SdlPainter::~SdlPainter() = default;
 
-void SdlPainter::Begin(int widthPixels, int heightPixels, Colour backdrop) {
+void SdlPainter::Begin(int widthPixels, int heightPixels, Vec2 canvas, Colour backdrop) {
     texts_.BeginFrame();
     shapes_.BeginFrame();
     drawnSinceBegin_ = false;
     backdrop_ = backdrop;
-    letterbox_ = Letterbox::Fit(static_cast<float>(widthPixels), static_cast<float>(heightPixels));
+    letterbox_ =
+        Letterbox::Fit(static_cast<float>(widthPixels), static_cast<float>(heightPixels), canvas);
     std::swap(before_, now_);
     now_.Clear();
     now_.width = widthPixels;

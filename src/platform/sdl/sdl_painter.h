@@ -37,7 +37,7 @@ public:
 
     // Starts a frame on an output of this many pixels, with `backdrop` behind the canvas; what
     // follows is kept inside the canvas.
-    void Begin(int widthPixels, int heightPixels, Colour backdrop);
+    void Begin(int widthPixels, int heightPixels, Vec2 canvas, Colour backdrop);
     // Draws what differs from the frame before (all of it when that is most of the window) and
     // lets go of text not drawn for a while. Whether the output changed and wants presenting.
     bool End();

@@ -33,8 +33,8 @@ std::uint32_t PackedColour(Colour c) {
     return Byte(c.r) << 24 | Byte(c.g) << 16 | Byte(c.b) << 8 | Byte(c.a);
 }
 
-void CanvasPainter::Begin(float widthPixels, float heightPixels, Colour backdrop) {
-    letterbox_ = Letterbox::Fit(widthPixels, heightPixels);
+void CanvasPainter::Begin(float widthPixels, float heightPixels, Vec2 canvasSize, Colour backdrop) {
+    letterbox_ = Letterbox::Fit(widthPixels, heightPixels, canvasSize);
     backdrop.a = 1.0f;
     const Rect canvas = letterbox_.CanvasInPixels();
     snapsum_js_begin_frame(canvas.min.x, canvas.min.y, canvas.size.x, canvas.size.y,

@@ -18,7 +18,7 @@ class CanvasPainter final : public Painter {
 public:
     // Starts a frame on a canvas of this many pixels: clears it to `backdrop` and keeps what
     // follows inside the layout canvas.
-    void Begin(float widthPixels, float heightPixels, Colour backdrop);
+    void Begin(float widthPixels, float heightPixels, Vec2 canvasSize, Colour backdrop);
     void End();
 
     const Letterbox& letterbox() const { return letterbox_; }

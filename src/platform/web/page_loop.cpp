@@ -28,7 +28,7 @@ public:
 
     void Resize(float width, float height) {
         pixels_ = {width, height};
-        letterbox_ = Letterbox::Fit(width, height);
+        letterbox_ = Letterbox::Fit(width, height, scene_.canvas());
         dirty_ = true;
         Schedule();
     }
@@ -160,7 +160,8 @@ void PageLoop::AnimationFrame(double ms) {
 }
 
 void PageLoop::Draw() {
-    painter_.Begin(pixels_.x, pixels_.y, BackdropColour(scene_.root(), kDefaultBackdrop));
+    painter_.Begin(pixels_.x, pixels_.y, scene_.canvas(),
+                   BackdropColour(scene_.root(), kDefaultBackdrop));
     DrawScene(scene_.root(), painter_, hooks_.pictures);
     painter_.End();
     drawnRevision_ = scene_.revision();

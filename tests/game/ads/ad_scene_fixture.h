@@ -13,8 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/ads/ads_mng.h"
+#include "app/scene_builder.h"
 #include "engine/random_source.h"
+#include "game/ads/ads_mng.h"
 #include "scene/ad_client.h"
 #include "scene/headless_runner.h"
 #include "scene/scene.h"
@@ -169,7 +170,7 @@ protected:
     RecordingUrlOpener urls;
     FirstOfRange random;
     RecordingAdClient ads{timeline};
-    Scene scene{Services{store, audio, urls, log, diagnostics, random, ads}};
+    Scene scene{Services{store, audio, urls, log, diagnostics, random, ads}, kCanvas};
     HeadlessRunner runner{scene};
 };
 

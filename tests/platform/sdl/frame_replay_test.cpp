@@ -11,8 +11,8 @@ namespace snapsum {
 namespace {
 
 using fixtures::Channel;
-using fixtures::kCanvasHeight;
-using fixtures::kCanvasWidth;
+using fixtures::kWindowHeight;
+using fixtures::kWindowWidth;
 
 class FrameReplayTest : public fixtures::PainterCanvasTest {};
 
@@ -27,7 +27,7 @@ TEST_F(FrameReplayTest, AnOpaqueFillStaysOverWhatWasDrawnBeforeIt) {
         SDL_Renderer* const renderer = canvas.renderer.get();
         const SDL_Surface& surface = *canvas.surface;
         for (int i = 0; i < 3; ++i) {
-            painter->Begin(kCanvasWidth, kCanvasHeight, Colour::Bytes(255, 255, 255));
+            painter->Begin(kWindowWidth, kWindowHeight, kCanvas, Colour::Bytes(255, 255, 255));
             painter->FillRect({{100.0f, 100.0f}, {200.0f, 200.0f}}, Colour::Bytes(0, 160, 0));
             painter->FillCircle({540.0f, 960.0f}, 200.0f, Colour::Bytes(200, 0, 0));
             painter->DrawText("8", {{440.0f, 1300.0f}, {200.0f, 200.0f}}, 160.0f,

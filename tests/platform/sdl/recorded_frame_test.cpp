@@ -21,8 +21,8 @@ namespace {
 
 using fixtures::Channel;
 using fixtures::FirstRowDiffering;
-using fixtures::kCanvasHeight;
-using fixtures::kCanvasWidth;
+using fixtures::kWindowHeight;
+using fixtures::kWindowWidth;
 
 // A draw of a hand-made frame: a fill, or a copy of a texture of `source`'s size.
 struct Kept {
@@ -33,8 +33,8 @@ struct Kept {
 
 RecordedFrame Frame(const std::vector<Kept>& draws) {
     RecordedFrame frame;
-    frame.width = kCanvasWidth;
-    frame.height = kCanvasHeight;
+    frame.width = kWindowWidth;
+    frame.height = kWindowHeight;
     frame.backdrop = {238, 241, 246, 255};
     for (const Kept& d : draws) {
         if (d.source.w > 0) {
@@ -219,7 +219,7 @@ TEST_F(RecordedFrameTest, APartialRedrawLooksAsAWholeOne) {
             out.painter->Invalidate();
         }
         const Node& root = session->scene().root();
-        out.painter->Begin(kCanvasWidth, kCanvasHeight,
+        out.painter->Begin(kWindowWidth, kWindowHeight, kCanvas,
                            BackdropColour(root, Colour::Bytes(238, 241, 246)));
         DrawScene(root, *out.painter, out.pictures);
         const bool changed = out.painter->End();
@@ -234,7 +234,7 @@ TEST_F(RecordedFrameTest, APartialRedrawLooksAsAWholeOne) {
             draw(whole, true);
             const SDL_Rect r = partial.painter->lastRedrawn();
             unchanged += changed ? 0 : 1;
-            partials += changed && r.w * r.h < kCanvasWidth * kCanvasHeight ? 1 : 0;
+            partials += changed && r.w * r.h < kWindowWidth * kWindowHeight ? 1 : 0;
             const int row = FirstRowDiffering(*partial.surface, *whole.surface);
             ASSERT_EQ(row, -1) << "frame " << frame << ", row " << row << " differs (redrawn "
                                << r.x << "," << r.y << " " << r.w << "x" << r.h << ")";
@@ -279,7 +279,7 @@ TEST_F(RecordedFrameTest, ChangesFarApartAreDrawnAgainApart) {
         if (all) {
             painter.Invalidate();
         }
-        painter.Begin(kCanvasWidth, kCanvasHeight, backdrop);
+        painter.Begin(kWindowWidth, kWindowHeight, kCanvas, backdrop);
         painter.FillRoundedRect({{60.0f, 60.0f}, {960.0f, 1800.0f}}, 40.0f,
                                 Colour::Bytes(255, 255, 255));
         painter.FillCircle({150.0f + shift, 150.0f}, 40.0f, Colour::Bytes(24, 140, 86));
@@ -297,9 +297,9 @@ TEST_F(RecordedFrameTest, ChangesFarApartAreDrawnAgainApart) {
         const SDL_Rect r = partial->lastRedrawn();
         if (shift > 0.0f) {
             ASSERT_TRUE(changed);
-            EXPECT_GT(r.w * r.h, kCanvasWidth * kCanvasHeight / 2)
+            EXPECT_GT(r.w * r.h, kWindowWidth * kWindowHeight / 2)
                 << "the bounds span both corners";
-            EXPECT_LT(partial->lastRedrawnPixels(), kCanvasWidth * kCanvasHeight / 20);
+            EXPECT_LT(partial->lastRedrawnPixels(), kWindowWidth * kWindowHeight / 20);
         }
         const int row = FirstRowDiffering(*partialSurface, *wholeSurface);
         ASSERT_EQ(row, -1) << "row " << row << " differs";
@@ -315,7 +315,7 @@ TEST_F(RecordedFrameTest, ATranslucentFillLooksAsSdlBlendsIt) {
     const Canvas canvas = Open();
     ASSERT_TRUE(canvas.painter);
     for (int i = 0; i < 3; ++i) {
-        canvas.painter->Begin(kCanvasWidth, kCanvasHeight, backdrop);
+        canvas.painter->Begin(kWindowWidth, kWindowHeight, kCanvas, backdrop);
         canvas.painter->FillCircle({540.0f, 1400.0f}, 200.0f, Colour::Bytes(200, 0, 0));
         canvas.painter->FillRect({{100.0f, 100.0f}, {400.0f, 300.0f}}, fading);
         canvas.painter->FillRect({{500.0f, 1360.0f}, {80.0f, 80.0f}}, fading);

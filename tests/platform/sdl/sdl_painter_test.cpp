@@ -20,8 +20,8 @@ namespace snapsum {
 namespace {
 
 using fixtures::Channel;
-using fixtures::kCanvasHeight;
-using fixtures::kCanvasWidth;
+using fixtures::kWindowHeight;
+using fixtures::kWindowWidth;
 
 class SdlPainterTest : public fixtures::PainterCanvasTest {
 protected:
@@ -39,7 +39,7 @@ protected:
         std::size_t shapes = 0;
         for (int i = 0; i < times; ++i) {
             const Node& root = session->scene().root();
-            painter->Begin(kCanvasWidth, kCanvasHeight,
+            painter->Begin(kWindowWidth, kWindowHeight, kCanvas,
                            BackdropColour(root, Colour::Bytes(238, 241, 246)));
             DrawScene(root, *painter, pictures);
             painter->End();
@@ -63,8 +63,8 @@ struct Difference {
 Difference Compare(const SDL_Surface& a, const SDL_Surface& b) {
     Difference d;
     double sum = 0.0;
-    for (int y = 0; y < kCanvasHeight; y += 2) {
-        for (int x = 0; x < kCanvasWidth; x += 2) {
+    for (int y = 0; y < kWindowHeight; y += 2) {
+        for (int x = 0; x < kWindowWidth; x += 2) {
             bool far = false;
             for (int c = 0; c < 3; ++c) {
                 int block = 0;
@@ -79,7 +79,7 @@ Difference Compare(const SDL_Surface& a, const SDL_Surface& b) {
             d.farOff += far ? 1 : 0;
         }
     }
-    d.mean = sum / (3.0 * kCanvasWidth * kCanvasHeight);
+    d.mean = sum / (3.0 * kWindowWidth * kWindowHeight);
     return d;
 }
 

@@ -17,8 +17,8 @@ namespace snapsum {
 namespace {
 
 using fixtures::Channel;
-using fixtures::kCanvasHeight;
-using fixtures::kCanvasWidth;
+using fixtures::kWindowHeight;
+using fixtures::kWindowWidth;
 
 std::optional<std::vector<int>> Corners(std::optional<SDL_Rect> r) {
     if (!r) {
@@ -114,7 +114,7 @@ TEST_F(ShapeAtlasTest, DiscsAndRingsCoverWhatTheirDistanceSays) {
             float r = shape.radius;
             for (int i = 0; i < kFrames; ++i) {
                 r = shape.radius + grow * static_cast<float>(i);
-                painter->Begin(kCanvasWidth, kCanvasHeight, Colour::Bytes(255, 255, 255));
+                painter->Begin(kWindowWidth, kWindowHeight, kCanvas, Colour::Bytes(255, 255, 255));
                 if (shape.thickness > 0.0f) {
                     painter->StrokeCircle({2 * kCentreX, 2 * kCentreY}, 2 * r, 2 * shape.thickness,
                                           ink);
@@ -131,8 +131,8 @@ TEST_F(ShapeAtlasTest, DiscsAndRingsCoverWhatTheirDistanceSays) {
             int worst = 0;
             int worstX = 0;
             int worstY = 0;
-            for (int y = 0; y < kCanvasHeight; ++y) {
-                for (int x = 0; x < kCanvasWidth; ++x) {
+            for (int y = 0; y < kWindowHeight; ++y) {
+                for (int x = 0; x < kWindowWidth; ++x) {
                     const float d = std::hypot(static_cast<float>(x) + 1.0f - kCentreX,
                                                static_cast<float>(y) + 1.0f - kCentreY);
                     const float inside =
