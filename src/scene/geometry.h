@@ -27,6 +27,7 @@ struct Rect {
     constexpr bool Contains(Vec2 p) const {
         return p.x >= min.x && p.y >= min.y && p.x < min.x + size.x && p.y < min.y + size.y;
     }
+    friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
 
 // RGBA, each channel 0..1.

@@ -232,6 +232,13 @@ void Scene::Frame(double dt) {
                            [this](ObjectId owner) { return FindComponent(owner) != nullptr; });
     RunAnimations(dt);
     CollectGarbage();
+    TellWatchers();
+}
+
+void Scene::TellWatchers() {
+    for (FrameWatcher* watcher : watchers_) {
+        watcher->FrameEnded();
+    }
 }
 
 void Scene::PausedFrame() {
@@ -241,6 +248,7 @@ void Scene::PausedFrame() {
     lastDt_ = 0.0f;
     input_.Deliver();
     CollectGarbage();
+    TellWatchers();
 }
 
 std::vector<Component*> Scene::ActiveComponents() const {

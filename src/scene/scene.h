@@ -17,6 +17,7 @@
 //   7. routines resumed, each once, from the frame after the one that started it
 //   8. animations advanced, then their end events fired in scene order
 //   9. destroyed nodes and components are freed
+//  10. the frame watchers see how the frame ended (a paused frame's too); they only look
 // The front end draws after Frame returns, and asks NextFrameDue() when the next one is needed.
 // "Scene order" is depth first, children in order.
 #pragma once
@@ -69,6 +70,15 @@ public:
     virtual FrameDue NextFrameDue() const = 0;
 };
 
+// Told at the end of every frame, paused ones too, once all the frame did is done: what only
+// watches the scene and must see the outcome of each frame, even one after which no frame is due
+// (what a screen reader is told of the game). A watcher changes nothing in the scene.
+class FrameWatcher {
+public:
+    virtual ~FrameWatcher() = default;
+    virtual void FrameEnded() = 0;
+};
+
 class Scene {
 public:
     // `canvas` is the size of the layout canvas the scene is laid out on, in layout units (touches
@@ -99,6 +109,8 @@ public:
     // Something outside the nodes that the loop hands over before each frame; it must outlive
     // the scene or be removed.
     void AddFeeder(FrameFeeder& feeder) { feeders_.push_back(&feeder); }
+    // Told the end of every frame from now on; it must outlive the scene.
+    void AddWatcher(FrameWatcher& watcher) { watchers_.push_back(&watcher); }
 
     double clock() const { return clock_; }
     std::uint64_t frameCount() const { return frame_; }
@@ -151,6 +163,7 @@ private:
     void Report(std::string_view line) const { services_.diagnostics.Report(line); }
 
     void PausedFrame();
+    void TellWatchers();
     std::vector<Component*> ActiveComponents() const;
     void RunStarts();
     void RunFixedSteps(double dt);
@@ -174,6 +187,7 @@ private:
     std::vector<ObjectId> pendingStarts_;
     std::vector<std::unique_ptr<Node>> buried_;
     std::vector<FrameFeeder*> feeders_;
+    std::vector<FrameWatcher*> watchers_;
     std::vector<Touch> touches_;
     std::vector<Touch> nextTouches_;
     Scheduler scheduler_;

@@ -17,10 +17,22 @@ namespace {
 using fixtures::Hooks;
 using fixtures::Probe;
 using fixtures::ProbeRoutine;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 using FrameLoopTest = fixtures::SceneTest;
+
+// Writes "watcher" at the end of each frame it is told of.
+class WritingWatcher final : public FrameWatcher {
+public:
+    explicit WritingWatcher(fixtures::Events& events) : events_(events) {}
+    void FrameEnded() override { events_.push_back("watcher"); }
+
+private:
+    fixtures::Events& events_;
+};
 
 TEST_F(FrameLoopTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
     Node& node = scene.root().AddChild("N");
@@ -39,18 +51,22 @@ TEST_F(FrameLoopTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
         self.node().animator()->Rest(false);
         self.node().animator()->SetBool(Animator::kOn, true);
     };
+    WritingWatcher watcher(events);
+    scene.AddWatcher(watcher);
     scene.Launch();
     AddProbe(scene.root().AddChild("Late"), "q",
              Hooks{.awake = [](Probe& q) { q.recordFrames = true; }});
     p.recordFrames = true;
-    Take();
+    EXPECT_THAT(Take(), Not(Contains("watcher"))) << "no frame has ended at launch";
 
     scene.QueuePointer({PointerEvent::Kind::press, 0, {}, "N"});
     scene.QueuePointer({PointerEvent::Kind::release, 0, {}, "N"});
     scene.Frame(1.0 / 50.0);
     EXPECT_THAT(Take(), ElementsAre("q.Start", "p.FixedUpdate", "q.FixedUpdate", "button.down",
                                     "button.up", "button.click", "p.Update", "q.Update", "p.Later",
-                                    "r.Resume", "p.Shown"));
+                                    "r.Resume", "p.Shown", "watcher"));
+    PausedFrames(1);
+    EXPECT_THAT(Take(), ElementsAre("watcher")) << "a paused frame ends too";
 }
 
 TEST_F(FrameLoopTest, ElapsedTimeIsClampedAndAPausedFrameLetsNoTimePass) {
