@@ -36,6 +36,8 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
     }
     BuildScene(*session->scene_);
     session->scene_->Launch();
+    session->announcer_ = std::make_unique<Announcer>(*session->scene_);
+    session->scene_->AddWatcher(*session->announcer_);
     session->runner_ = std::make_unique<HeadlessRunner>(*session->scene_);
     return session;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/announcer.h"
 #include "scene/ad_client.h"
 #include "scene/headless_runner.h"
 #include "scene/scene.h"
@@ -58,6 +59,8 @@ public:
     std::string randomError() const;
     // The seed of the question draws, so a game can be replayed; none while draws are replayed.
     std::optional<std::uint64_t> seed() const { return seed_; }
+    // What a screen reader has been told of the game so far.
+    const Announcer& announcer() const { return *announcer_; }
 
 private:
     // Passes links on to the front end's opener and remembers the last one.
@@ -80,6 +83,8 @@ private:
     std::optional<std::uint64_t> seed_;
     std::unique_ptr<AdClient> ads_;
     SimulatedAdClient* simulatedAds_ = nullptr;
+    // Before the scene, which tells it of every frame, so it goes after the scene.
+    std::unique_ptr<Announcer> announcer_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<HeadlessRunner> runner_;
 };

@@ -6,12 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/ads/ads_mng.h"
+#include "app/accessible.h"
 #include "app/answer_feedback.h"
 #include "app/float_text.h"
 #include "app/game_session.h"
 #include "app/node_paths.h"
 #include "engine/question.h"
+#include "game/ads/ads_mng.h"
 #include "game/play/question_and_answer_script.h"
 #include "game/play/score_mng.h"
 #include "game/play/time_count_script.h"
@@ -54,6 +55,7 @@ Json NodeJson(const Node& node) {
     }
     if (node.button() != nullptr) {
         entry["held"] = node.button()->held();
+        entry["name"] = ControlName(node);
     }
     if (node.slider() != nullptr) {
         entry["value"] = FloatJson(node.slider()->value());
@@ -225,6 +227,7 @@ Json StateJson(GameSession& session) {
         {"bar", FloatJson(ui != nullptr && ui->m_SliderTime != nullptr ? ui->m_SliderTime->value()
                                                                        : 1.0f)}};
     state["feedback"] = FeedbackJson(scene);
+    state["announce"] = session.announcer().last();
     state["levelSelect"] = LevelSelectJson(scene);
     state["url"] = session.lastUrl();
     state["ads"] = AdsJson(session.ads());

@@ -1,0 +1,110 @@
+#include "app/announcer.h"
+
+#include <algorithm>
+
+#include "app/accessible.h"
+#include "app/answer_feedback.h"
+#include "app/node_paths.h"
+
+namespace snapsum {
+
+namespace {
+
+bool On(const Node* node) {
+    return node != nullptr && node->activeInHierarchy() && node->animator() != nullptr &&
+           node->animator()->on();
+}
+
+std::string LabelAt(const Scene& scene, std::string_view path) {
+    const Node* node = scene.Find(path);
+    return node != nullptr && node->text() != nullptr ? Spoken(node->text()->text())
+                                                      : std::string{};
+}
+
+}  // namespace
+
+Announcer::Announcer(Scene& scene) : scene_(scene) {}
+
+const std::string& Announcer::last() const {
+    static const std::string kNone;
+    return recent_.empty() ? kNone : recent_.back();
+}
+
+void Announcer::Say(std::string text) {
+    ++count_;
+    recent_.push_back(std::move(text));
+    if (recent_.size() > kKept) {
+        recent_.pop_front();
+    }
+}
+
+void Announcer::FrameEnded() {
+    WatchMarks();
+    WatchAnswers();
+    WatchEnd();
+    WatchLevelPage();
+}
+
+// The answers come in with a new question, which is then all written.
+void Announcer::WatchAnswers() {
+    const bool in = On(scene_.Find(paths::Answer(0)));
+    if (in && !answersIn_) {
+        ++questions_;
+        Say(SpokenQuestion(scene_));
+    }
+    answersIn_ = in;
+}
+
+// The answer feedback marks the answers when one is given or the time runs out.
+void Announcer::WatchMarks() {
+    const Node* play = scene_.Find(paths::kPlay);
+    const AnswerFeedback* feedback =
+        play != nullptr ? play->GetComponent<AnswerFeedback>() : nullptr;
+    if (feedback == nullptr) {
+        return;
+    }
+    const auto& marks = feedback->marks();
+    const bool marked = std::any_of(marks.begin(), marks.end(), [](AnswerFeedback::Mark m) {
+        return m != AnswerFeedback::Mark::none;
+    });
+    if (marked && !marked_) {
+        const auto right = std::find(marks.begin(), marks.end(), AnswerFeedback::Mark::right);
+        const bool wrong =
+            std::find(marks.begin(), marks.end(), AnswerFeedback::Mark::wrong) != marks.end();
+        const std::string value =
+            right != marks.end()
+                ? LabelAt(scene_, paths::AnswerLabel(static_cast<int>(right - marks.begin())))
+                : std::string{};
+        if (wrong) {
+            Say("Wrong, it was " + value);
+        } else if (feedback->timeUp()) {
+            Say("Time is up, it was " + value);
+        } else {
+            Say("Right");
+        }
+    }
+    marked_ = marked;
+}
+
+// The end screen is shown with the game's score and best settled.
+void Announcer::WatchEnd() {
+    const Node* end = scene_.Find(paths::kEnd);
+    const bool shown = end != nullptr && end->activeInHierarchy();
+    if (shown && !endShown_) {
+        const Node* newBest = scene_.Find(paths::kEndNewBest);
+        Say("Game over: score " + LabelAt(scene_, paths::kEndScore) + ", best " +
+            LabelAt(scene_, paths::kEndBest) +
+            (newBest != nullptr && newBest->activeInHierarchy() ? ", new best" : ""));
+    }
+    endShown_ = shown;
+}
+
+void Announcer::WatchLevelPage() {
+    const int page = LevelPageInView(scene_);
+    if (page >= 0 && page != page_) {
+        Say(SpokenLevelPage(scene_, page));
+    }
+    page_ = page;
+}
+
+}  // namespace snapsum

@@ -1,0 +1,51 @@
+// What a screen reader's live region says as the game goes, each once when its moment comes: the
+// question when its answers come in ("7 minus 2 times 3 plus 1"), "Right", "Wrong, it was 4",
+// "Time is up, it was 4", "Game over: score 5, best 7" (", new best" when it is), and the level
+// page in view. It watches the scene at the end of every frame, as the sound cues watch the game,
+// and changes nothing: the game's components, timings and log are untouched.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "scene/scene.h"
+
+namespace snapsum {
+
+class Announcer final : public FrameWatcher {
+public:
+    // How many of the last announcements are kept for a front end that shows several at once.
+    static constexpr std::size_t kKept = 4;
+
+    // Watches `scene`, which must outlive it, from its next frame on.
+    explicit Announcer(Scene& scene);
+
+    void FrameEnded() override;
+
+    // The last announcement, "" before any.
+    const std::string& last() const;
+    std::uint64_t count() const { return count_; }
+    // The last kKept, oldest first.
+    const std::deque<std::string>& recent() const { return recent_; }
+    // How many questions have come in so far.
+    std::uint64_t questions() const { return questions_; }
+
+private:
+    void Say(std::string text);
+    void WatchAnswers();
+    void WatchMarks();
+    void WatchEnd();
+    void WatchLevelPage();
+
+    Scene& scene_;
+    std::deque<std::string> recent_;
+    std::uint64_t count_ = 0;
+    std::uint64_t questions_ = 0;
+    bool answersIn_ = false;  // as the last frame ended
+    bool marked_ = false;
+    bool endShown_ = false;
+    int page_ = -1;
+};
+
+}  // namespace snapsum

@@ -1,0 +1,306 @@
+// What a screen reader is told of the game: the texts in words, each button's name saying what it
+// does and its state, the question as it is said, the view in reading order with what takes a
+// press, and each announcement once at its moment of a whole game on the in-memory session.
+#include "app/accessible.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/announcer.h"
+#include "app/keys.h"
+#include "app/node_paths.h"
+#include "app/state_json.h"
+#include "fixtures/game_fixture.h"
+#include "game/screens/game_mng.h"
+
+namespace snapsum {
+namespace {
+
+using fixtures::The;
+
+struct SpokenCase {
+    const char* text;
+    const char* spoken;
+};
+
+TEST(SpokenTest, SaysTheSignsNegativeNumbersAndLineBreaksInWords) {
+    const SpokenCase cases[] = {
+        {"7 \xE2\x88\x92 2 \xC3\x97 3 + 1", "7 minus 2 times 3 plus 1"},
+        {"9 \xC3\xB7 3 = 3", "9 divided by 3 equals 3"},
+        {"-4", "minus 4"},
+        {"\xE2\x88\x92"
+         "4",
+         "minus 4"},
+        {"1 \xC3\xB7 1 - 9 = -8", "1 divided by 1 minus 9 equals minus 8"},
+        {"two or three numbers\n+  and  \xE2\x88\x92", "two or three numbers, plus and minus"},
+        {"up to five numbers\n+  \xE2\x88\x92  \xC3\x97  and  \xC3\xB7",
+         "up to five numbers, plus, minus, times and divided by"},
+        {"Best Score : 7", "Best Score: 7"},
+        {"Ad  \xC2\xB7  your banner here", "Ad, your banner here"},
+        {"Ad\n\nA simulated interstitial", "Ad, A simulated interstitial"},
+        {"", ""},
+    };
+    for (const SpokenCase& c : cases) {
+        EXPECT_EQ(Spoken(c.text), c.spoken) << c.text;
+    }
+}
+
+class AccessibleTest : public fixtures::GameTest {
+protected:
+    std::string Name(const std::string& path) { return ControlName(At(path)); }
+    const Announcer& announcer() { return session->announcer(); }
+    // What was announced since the last call, in order.
+    std::vector<std::string> Heard() {
+        const std::uint64_t fresh = announcer().count() - heard_;
+        heard_ = announcer().count();
+        const auto& recent = announcer().recent();
+        EXPECT_LE(fresh, recent.size()) << "more at once than the announcer keeps";
+        return {recent.end() - static_cast<std::ptrdiff_t>(std::min(fresh, recent.size())),
+                recent.end()};
+    }
+    ReaderView View() { return AccessibleView(scene(), announcer()); }
+    // The view's buttons as "name" or "name (refused)", in reading order.
+    std::vector<std::string> Buttons() {
+        std::vector<std::string> buttons;
+        for (const ReaderItem& item : View().items) {
+            if (item.kind == ReaderItem::Kind::button) {
+                buttons.push_back(item.text + (item.takesPress ? "" : " (refused)"));
+            }
+        }
+        return buttons;
+    }
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (const ReaderItem& item : View().items) {
+            if (item.kind != ReaderItem::Kind::button) {
+                texts.push_back(item.text);
+            }
+        }
+        return texts;
+    }
+    void ToLevelSelect() {
+        runner().Tap(std::string(paths::kStartButton));
+        runner().Wait(fixtures::kPanelExitSeconds + HeadlessRunner::kDefaultDt);
+    }
+    // Through the level select to the first question of an easy game.
+    void ToPlay() {
+        ToLevelSelect();
+        runner().Tap(paths::LevelButton(0));
+        runner().Wait(fixtures::kPanelExitSeconds + HeadlessRunner::kDefaultDt);
+    }
+    void SwipeToNextPage() {
+        runner().Touch(kSwipeAt, -300.0f);
+        runner().Wait(0.6);
+    }
+
+private:
+    std::uint64_t heard_ = 0;
+};
+
+TEST_F(AccessibleTest, EveryButtonIsNamedAndTheTogglesSayTheirState) {
+    Launch();
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {std::string(paths::kStartButton), "Play"},
+        {std::string(paths::kModeButton), "Day mode"},
+        {std::string(paths::kSoundButton), "Sound on"},
+        {std::string(paths::kRateButton), "Rate the game"},
+        {std::string(paths::kBestScoreButton), "Best Score: 0"},
+        {paths::LevelButton(0), "Easy: two or three numbers, plus and minus"},
+        {paths::LevelButton(1), "Medium: up to four numbers, plus, minus and times"},
+        {paths::LevelButton(2), "Hard: up to five numbers, plus, minus, times and divided by"},
+        {std::string(paths::kBackButton), "Back"},
+        {paths::Answer(0), "Answer 1"},
+        {std::string(paths::kHomeButton), "Home"},
+        {std::string(paths::kPlayAgainButton), "Play again"},
+    };
+    for (const auto& [path, name] : names) {
+        EXPECT_EQ(Name(path), name) << path;
+    }
+    runner().Tap(std::string(paths::kModeButton));
+    runner().Tap(std::string(paths::kSoundButton));
+    EXPECT_EQ(Name(std::string(paths::kModeButton)), "Night mode");
+    EXPECT_EQ(Name(std::string(paths::kSoundButton)), "Sound off");
+
+    // The state names every button of the scene, and nothing else.
+    const nlohmann::ordered_json state = StateJson(*session);
+    for (const auto& node : state["nodes"]) {
+        EXPECT_EQ(node.contains("name"), node.contains("held")) << node["path"];
+        if (node.contains("name")) {
+            EXPECT_NE(node["name"], "") << node["path"];
+        }
+    }
+}
+
+struct QuestionCase {
+    Level level;
+    std::vector<std::int32_t> draws;
+    const char* spoken;
+    std::vector<std::string> answers;
+};
+
+TEST_F(AccessibleTest, TheQuestionAndItsAnswersAreSaidInWords) {
+    const QuestionCase cases[] = {
+        // 3 + 4, the right answer on button 2.
+        {Level::medium,
+         fixtures::SumDraws({3, 4}, 2),
+         "3 plus 4",
+         {"Answer 1: 0", "Answer 2: 1", "Answer 3: 7", "Answer 4: 2"}},
+        // 7, 3, 8 with ×, −: 4 × 2 − 8, the right answer 0 on button 1.
+        {Level::medium,
+         {3, 7, 3, 8, 2, 1, 4, 2, 1, 1, 2, 3},
+         "4 times 2 minus 8",
+         {"Answer 1: 1", "Answer 2: 0", "Answer 3: 2", "Answer 4: 3"}},
+        // 9, 5, 3, 9 with ÷, ÷, −: 1 ÷ 1 ÷ 1 − 9, the right answer −8 on button 0.
+        {Level::hard,
+         {4, 9, 5, 3, 9, 3, 3, 1, 1, 1, 0, 0, 1, 2},
+         "1 divided by 1 divided by 1 minus 9",
+         {"Answer 1: minus 8", "Answer 2: 0", "Answer 3: 1", "Answer 4: 2"}},
+    };
+    for (const QuestionCase& c : cases) {
+        Launch(Replaying(c.draws));
+        The<GameMng>().m_levelNow = c.level;
+        StartGame();
+        runner().Frame();
+        EXPECT_EQ(SpokenQuestion(scene()), c.spoken);
+        EXPECT_EQ(announcer().last(), c.spoken) << "said as its answers come in";
+        EXPECT_EQ(announcer().count(), 1u);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(Name(paths::Answer(i)), c.answers[static_cast<std::size_t>(i)]) << c.spoken;
+        }
+    }
+}
+
+// Each moment once: the question as its answers come in, the answer's outcome as the feedback
+// marks it, the end of the game with its score and best, and never again on the frames after.
+TEST_F(AccessibleTest, AWholeGameIsAnnouncedOnceAtEachMoment) {
+    // 3 + 4 (right on 2), 1 + 2 + 3 (right on 0), then in the next game 4 + 5 (right on 1).
+    Launch(
+        Replaying(fixtures::Joined({fixtures::SumDraws({3, 4}, 2), fixtures::SumDraws({1, 2, 3}, 0),
+                                    fixtures::SumDraws({4, 5}, 1)})));
+    EXPECT_EQ(announcer().last(), "") << "nothing before the first frame";
+    runner().Wait(1.0);
+    EXPECT_EQ(Heard(), std::vector<std::string>{}) << "the start screen has nothing to announce";
+
+    StartGame();
+    runner().Frame();
+    EXPECT_EQ(Heard(), std::vector<std::string>{"3 plus 4"});
+    runner().Wait(0.25);
+    TapRight();
+    EXPECT_EQ(Heard(), std::vector<std::string>{"Right"});
+    runner().Wait(fixtures::kNextQuestionSeconds);
+    EXPECT_EQ(Heard(), std::vector<std::string>{"1 plus 2 plus 3"});
+    runner().Wait(5.2);  // the countdown runs out
+    EXPECT_EQ(Heard(), std::vector<std::string>{"Time is up, it was 6"});
+    runner().Wait(fixtures::kEndSeconds + HeadlessRunner::kDefaultDt);
+    EXPECT_EQ(Heard(), std::vector<std::string>{"Game over: score 1, best 1, new best"});
+    EXPECT_EQ(StateJson(*session)["announce"], "Game over: score 1, best 1, new best");
+    runner().Wait(1.0);
+    EXPECT_EQ(Heard(), std::vector<std::string>{}) << "said once";
+
+    runner().Tap(std::string(paths::kPlayAgainButton));
+    runner().Wait(0.5);
+    EXPECT_EQ(Heard(), std::vector<std::string>{"4 plus 5"});
+    TapWrong();
+    EXPECT_EQ(Heard(), std::vector<std::string>{"Wrong, it was 9"});
+    runner().Wait(fixtures::kEndSeconds + HeadlessRunner::kDefaultDt);
+    EXPECT_EQ(Heard(), std::vector<std::string>{"Game over: score 0, best 1"});
+}
+
+// The end screen asks for no frame once it is up, so the announcement is made in the frame that
+// shows it: a window or page that sleeps until input still hears it.
+TEST_F(AccessibleTest, TheEndIsAnnouncedInTheFrameThatShowsIt) {
+    Launch(Replaying(
+        fixtures::Joined({fixtures::SumDraws({3, 4}, 2), fixtures::SumDraws({4, 5}, 1)})));
+    runner().Wait(4.5);  // the start-up overlay's time is over
+    PlayGameTo(0);
+    // The second game over: the end screen's components have started, nothing is left to do.
+    runner().Tap(std::string(paths::kPlayAgainButton));
+    runner().Wait(0.5);
+    TapWrong();
+    ASSERT_FALSE(Shown(std::string(paths::kEnd)));
+    FramesUntil([this] { return Shown(std::string(paths::kEnd)); });
+    ASSERT_TRUE(Shown(std::string(paths::kEnd)));
+    EXPECT_EQ(announcer().last(), "Game over: score 0, best 0");
+    EXPECT_TRUE(scene().NextFrameDue().never());
+}
+
+TEST_F(AccessibleTest, TheLevelPageInViewIsAnnouncedAsItComes) {
+    Launch();
+    ToLevelSelect();
+    EXPECT_EQ(Heard(),
+              std::vector<std::string>{"Easy, level 1 of 3: two or three numbers, plus and minus"});
+    SwipeToNextPage();
+    EXPECT_EQ(Heard(), std::vector<std::string>{
+                           "Medium, level 2 of 3: up to four numbers, plus, minus and times"});
+    SwipeToNextPage();
+    EXPECT_EQ(Heard(), std::vector<std::string>{
+                           "Hard, level 3 of 3: up to five numbers, plus, minus, times and divided "
+                           "by. Divided by keeps the whole part; divided by 0 gives 0"});
+    SwipeToNextPage();
+    EXPECT_EQ(Heard(), std::vector<std::string>{}) << "no page after the last";
+}
+
+// The buttons a screen reader finds are those the eye sees, top to bottom and left to right,
+// refused while the game refuses presses on them; "Previous level" and "Next level" are the
+// reader's own.
+TEST_F(AccessibleTest, TheViewHoldsWhatIsShownInReadingOrder) {
+    Launch();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Snapsum", "Quick sums, quicker fingers"}));
+    EXPECT_EQ(Buttons(), (std::vector<std::string>{"Play", "Best Score: 0", "Day mode", "Sound on",
+                                                   "Rate the game"}));
+    EXPECT_EQ(View().screen, "Start");
+
+    ToLevelSelect();
+    EXPECT_EQ(View().screen, "LevelSelect");
+    EXPECT_EQ(Buttons(),
+              (std::vector<std::string>{"Back", "Easy: two or three numbers, plus and minus",
+                                        "Previous level (refused)", "Next level"}));
+    SwipeToNextPage();
+    SwipeToNextPage();
+    EXPECT_EQ(Buttons(), (std::vector<std::string>{
+                             "Back", "Hard: up to five numbers, plus, minus, times and divided by",
+                             "Previous level", "Next level (refused)"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Choose a level",
+                                                 "divided by keeps the whole part; divided by 0 "
+                                                 "gives 0"}));
+
+    Launch(Replaying(fixtures::SumDraws({3, 4}, 2)));
+    ToPlay();
+    EXPECT_EQ(View().screen, "Play 1");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Score: 0", "3 plus 4"}));
+    EXPECT_EQ(Buttons(), (std::vector<std::string>{"Answer 1: 0", "Answer 2: 1", "Answer 3: 7",
+                                                   "Answer 4: 2"}));
+    runner().Wait(0.25);
+    TapRight();
+    EXPECT_EQ(Buttons(),
+              (std::vector<std::string>{"Answer 1: 0 (refused)", "Answer 2: 1 (refused)",
+                                        "Answer 3: 7 (refused)", "Answer 4: 2 (refused)"}));
+}
+
+TEST_F(AccessibleTest, WhileTheCountdownRunsItsWholeSecondsAreAText) {
+    Launch(Replaying(
+        fixtures::Joined({fixtures::SumDraws({3, 4}, 2), fixtures::SumDraws({1, 2, 3}, 0)})));
+    ToPlay();
+    AnswerRight(1);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Score: 1", "5 seconds left", "1 plus 2 plus 3"}));
+    runner().Wait(4.1);
+    EXPECT_EQ(Texts()[1], "1 second left");
+}
+
+// A shown interstitial covers the screen: only its own buttons are found, the close one first.
+TEST_F(AccessibleTest, UnderAnAdOnlyTheAdIsFound) {
+    SessionOptions options;
+    options.adNetwork = SessionOptions::AdNetwork{};
+    Launch(options);
+    FramesUntil([this] { return scene().Covered(); }, 200);
+    ASSERT_TRUE(scene().Covered());
+    EXPECT_EQ(View().screen, "Interstitial");
+    EXPECT_EQ(Buttons(), (std::vector<std::string>{"Close ad", "Ad, A simulated interstitial"}));
+    EXPECT_EQ(Texts(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace snapsum
