@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/accessible.h"
 #include "app/keys.h"
 #include "app/node_paths.h"
 #include "app/pictures.h"
@@ -22,7 +23,8 @@ FrontEndWiring WireFrontEnd(GameSession& session, SoundPlayer& sound) {
         }
         return outcome;
     };
-    return {GamePictures(), std::move(keys)};
+    auto reader = [&session] { return AccessibleView(session.scene(), session.announcer()); };
+    return {GamePictures(), std::move(keys), std::move(reader)};
 }
 
 }  // namespace snapsum

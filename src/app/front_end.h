@@ -1,13 +1,16 @@
 // What every front end hooks into the game it runs, and the one way it is done: the sound cues
 // and the tap of every press on its sound player, the pictures its painter draws, and the game's
-// keys (the key table; the keys' hints on the answers from the first key that does something).
-// A front end adds only what is its own: the window or page, events, painter, audio, store and
-// links.
+// keys (the key table; the keys' hints on the answers from the first key that does something),
+// and what a screen reader is shown of it, for a front end with an accessibility layer. A front
+// end adds only what is its own: the window or page, events, painter, audio, store and links.
 #pragma once
+
+#include <functional>
 
 #include "app/game_session.h"
 #include "draw/scene_drawer.h"
 #include "scene/key_target.h"
+#include "scene/reader_view.h"
 #include "scene/sound.h"
 
 namespace snapsum {
@@ -15,6 +18,8 @@ namespace snapsum {
 struct FrontEndWiring {
     PictureLibrary pictures;
     KeyHandler keys;
+    // The view of the game for a screen reader, as it is now (app/accessible.h).
+    std::function<ReaderView()> reader;
 };
 
 // Wires `session`'s scene to `sound`, which must outlive it, and gives what the front end's loop

@@ -99,6 +99,7 @@ EMSCRIPTEN_KEEPALIVE void snapsum_start(const char* args, float width, float hei
     PageHooks hooks;
     hooks.pictures = std::move(wiring.pictures);
     hooks.keys = std::move(wiring.keys);
+    hooks.reader = std::move(wiring.reader);
     RunInPage(page.game->scene(), std::move(hooks), width, height);
 }
 

@@ -1,8 +1,10 @@
-// What every front end takes from the game: the keys as the wiring hands them out.
+// What every front end takes from the game: the keys as the wiring hands them out, and the view
+// for a screen reader, whose own buttons press keys.
 #include "app/front_end.h"
 
 #include <gtest/gtest.h>
 
+#include "app/accessible.h"
 #include "app/node_paths.h"
 #include "fixtures/game_fixture.h"
 
@@ -52,6 +54,32 @@ TEST_F(FrontEndTest, BackOnTheStartScreenAsksToLeave) {
     runner().Wait(1.0);
     EXPECT_TRUE(Shown(std::string(paths::kLevelSelect)));
     EXPECT_EQ(Key("Escape"), KeyOutcome::pressed) << "back to the start screen";
+}
+
+// "Previous level" and "Next level" are the reader's own: a press hands their key to the key
+// handler, which swipes the level pages.
+TEST_F(FrontEndTest, TheReadersLevelButtonsSwipeThePagesThroughTheKeys) {
+    runner().Tap(std::string(paths::kStartButton));
+    runner().Wait(1.0);
+    const auto press = [this](std::string_view name) {
+        for (const ReaderItem& item : wiring.reader().items) {
+            if (item.text == name) {
+                EXPECT_TRUE(item.path.empty()) << name;
+                EXPECT_EQ(Key(item.key), KeyOutcome::pressed) << name;
+                // Until a fixed-rate step has seen the swipe, then the slide.
+                for (int frame = 0; frame < 45; ++frame) {
+                    RunFrameWithInput(input, scene(), 1.0 / 60.0);
+                }
+                return;
+            }
+        }
+        ADD_FAILURE() << "no " << name << " in the view";
+    };
+    EXPECT_EQ(LevelPageInView(scene()), 0);
+    press(kNextLevel);
+    EXPECT_EQ(LevelPageInView(scene()), 1);
+    press(kPreviousLevel);
+    EXPECT_EQ(LevelPageInView(scene()), 0);
 }
 
 }  // namespace

@@ -339,3 +339,182 @@ var SnapsumLibrary = {
 
 autoAddDeps(SnapsumLibrary, '$SnapsumWeb');
 mergeInto(LibraryManager.library, SnapsumLibrary);
+
+// The accessibility layer beside the canvas (index.html's #reader over it, and the live region
+// #announce), kept in step by the game after the frames that changed what it shows: a heading, a
+// text or a transparent button over each node a screen reader finds, where the eye finds it, in
+// reading order. A real pointer on the layer goes on to the stage, which the game listens on, so
+// a finger presses, holds and swipes there as on the canvas; an activation without a pointer (a
+// click from Enter or Space, or from a screen reader's double tap: detail 0) is handed to the
+// game as a tap of the button's node, or the press of its key.
+var SnapsumReaderLibrary = {
+  $SnapsumReader: {
+    layer: null,
+    live: null,
+    shown: [],
+    byId: null,
+    pending: [],
+    screen: null,
+    setUp: function () {
+      var R = SnapsumReader;
+      if (R.layer) {
+        return true;
+      }
+      var layer = document.getElementById('reader');
+      R.live = document.getElementById('announce');
+      if (!layer || !R.live) {
+        return false;
+      }
+      R.layer = layer;
+      R.byId = {};
+      // The press and release a screen reader makes up before its click are not a pointer's.
+      ['mousedown', 'mouseup'].forEach(function (type) {
+        layer.addEventListener(type, function (e) {
+          if (e.detail === 0) {
+            e.stopPropagation();
+          }
+        }, true);
+      });
+      // Enter and Space on a button activate it, rather than going to the game as its keys.
+      layer.addEventListener('keydown', function (e) {
+        if ((e.key === 'Enter' || e.key === ' ') && e.target.tagName === 'BUTTON') {
+          e.stopPropagation();
+        }
+      });
+      layer.addEventListener('click', function (e) {
+        var button = e.target.closest ? e.target.closest('button') : null;
+        // A pointer's own click: the game had its press and release already.
+        if (!button || e.detail !== 0) {
+          return;
+        }
+        e.preventDefault();
+        Module['ccall']('snapsum_reader_press', null, ['string', 'number'],
+                        [button.snapsumTarget, button.snapsumIsKey]);
+      });
+      layer.addEventListener('contextmenu', function (e) {
+        e.preventDefault();
+      });
+      return true;
+    },
+    // The focus goes to the first button of a new screen, and otherwise stays where it was: on
+    // its button, or on the one now in its place when that went away.
+    focus: function (list, screen, focused, wasAt) {
+      var R = SnapsumReader;
+      var buttons = list.filter(function (el) {
+        return el.tagName === 'BUTTON';
+      });
+      var target = null;
+      if (screen !== R.screen) {
+        R.screen = screen;
+        target = buttons[0] || null;
+      } else if (wasAt >= 0 && document.activeElement !== focused) {
+        target = list.indexOf(focused) >= 0 ? focused : null;
+        for (var i = Math.min(wasAt, list.length - 1); !target && i >= 0; --i) {
+          if (list[i].tagName === 'BUTTON') {
+            target = list[i];
+          }
+        }
+        target = target || buttons[0] || null;
+      }
+      if (target && document.activeElement !== target) {
+        target.focus({preventScroll: true});
+      }
+    },
+    show: function (screen) {
+      var R = SnapsumReader;
+      var items = R.pending;
+      R.pending = [];
+      if (!R.setUp()) {
+        return;
+      }
+      var canvas = Module['canvas'];
+      // CSS pixels per canvas pixel.
+      var css = canvas.width > 0 ? canvas.getBoundingClientRect().width / canvas.width : 1;
+      var focused = document.activeElement;
+      var wasAt = R.shown.indexOf(focused);
+      var tags = ['h1', 'p', 'button'];
+      var list = [];
+      var byId = {};
+      items.forEach(function (item) {
+        var id = item.kind + (item.isKey ? ' key ' : ' node ') + item.target;
+        var el = R.byId[id];
+        if (!el) {
+          el = document.createElement(tags[item.kind]);
+          if (item.kind === 2) {
+            el.type = 'button';
+            el.snapsumTarget = item.target;
+            el.snapsumIsKey = item.isKey;
+          }
+        }
+        if (el.textContent !== item.text) {
+          el.textContent = item.text;
+        }
+        el.style.left = item.x * css + 'px';
+        el.style.top = item.y * css + 'px';
+        el.style.width = item.width * css + 'px';
+        el.style.height = item.height * css + 'px';
+        if (item.kind === 2) {
+          if (item.takesPress) {
+            el.removeAttribute('aria-disabled');
+          } else {
+            el.setAttribute('aria-disabled', 'true');
+          }
+        }
+        byId[id] = el;
+        list.push(el);
+      });
+      R.shown.forEach(function (el) {
+        if (list.indexOf(el) < 0) {
+          el.remove();
+        }
+      });
+      for (var i = 0; i < list.length; ++i) {
+        if (R.layer.children[i] !== list[i]) {
+          R.layer.insertBefore(list[i], R.layer.children[i] || null);
+        }
+      }
+      R.shown = list;
+      R.byId = byId;
+      R.focus(list, screen, focused, wasAt);
+    },
+  },
+
+  snapsum_js_reader_begin: function () {
+    SnapsumReader.pending = [];
+  },
+  snapsum_js_reader_item: function (kind, target, targetLength, isKey, text, textLength, x, y,
+                                    width, height, takesPress) {
+    SnapsumReader.pending.push({
+      kind: kind,
+      target: SnapsumWeb.text(target, targetLength),
+      isKey: isKey,
+      text: SnapsumWeb.text(text, textLength),
+      x: x,
+      y: y,
+      width: width,
+      height: height,
+      takesPress: takesPress,
+    });
+  },
+  snapsum_js_reader_end: function (screen, length) {
+    SnapsumReader.show(SnapsumWeb.text(screen, length));
+  },
+  snapsum_js_reader_announce: function (text, length, first) {
+    var R = SnapsumReader;
+    if (!R.setUp()) {
+      return;
+    }
+    // A new element for each: the same words twice in a row are said twice.
+    var line = document.createElement('p');
+    line.textContent = SnapsumWeb.text(text, length);
+    if (first) {
+      R.live.replaceChildren(line);
+    } else {
+      R.live.appendChild(line);
+    }
+  },
+};
+
+autoAddDeps(SnapsumReaderLibrary, '$SnapsumReader');
+autoAddDeps(SnapsumReaderLibrary, '$SnapsumWeb');
+mergeInto(LibraryManager.library, SnapsumReaderLibrary);

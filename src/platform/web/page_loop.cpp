@@ -48,6 +48,10 @@ public:
         timerWoke_ = true;
         RequestFrame();
     }
+    // A button of the accessibility layer was activated (a click, Enter or Space, a screen
+    // reader's double tap): a tap of its node through the frame loop, as a finger's, or for a
+    // button of the layer alone the press of its key, as the keyboard's.
+    void ReaderPress(std::string_view target, bool isKey);
     std::uint64_t frames() const { return frames_; }
     const Letterbox& letterbox() const { return letterbox_; }
     Vec2 pixels() const { return pixels_; }
@@ -74,6 +78,8 @@ private:
     // After a frame, or when nothing asks for one: a frame, a timer or nothing, as the pacer says.
     void Plan();
     void Draw();
+    // After the frames of a wake: the accessibility layer, where what it shows has changed.
+    void ShowReader();
 
     Scene& scene_;
     PageHooks hooks_;
@@ -90,6 +96,7 @@ private:
     bool timerWoke_ = false;
     std::uint64_t drawnRevision_ = 0;
     std::uint64_t frames_ = 0;
+    ReaderView reader_;  // as the layer shows it, the rectangles in canvas pixels
 };
 
 bool PageLoop::Key(std::string_view key) {
@@ -156,6 +163,7 @@ void PageLoop::AnimationFrame(double ms) {
     if (dirty_ || scene_.revision() != drawnRevision_) {
         Draw();
     }
+    ShowReader();
     Plan();
 }
 
@@ -169,16 +177,61 @@ void PageLoop::Draw() {
     snapsum_js_presented(static_cast<double>(frames_));
 }
 
+void PageLoop::ReaderPress(std::string_view target, bool isKey) {
+    snapsum_js_audio_resume();
+    if (!isKey) {
+        input_.Tap(std::string(target));
+    } else if (hooks_.keys) {
+        hooks_.keys(target, input_);
+    }
+    Schedule();
+}
+
+// Only what changed goes to the page: an unchanged frame touches no DOM.
+void PageLoop::ShowReader() {
+    if (!hooks_.reader) {
+        return;
+    }
+    ReaderView view = hooks_.reader();
+    for (ReaderItem& item : view.items) {
+        item.rect = {letterbox_.ToPixels(item.rect.min), item.rect.size * letterbox_.scale};
+    }
+    if (view.items != reader_.items || view.screen != reader_.screen) {
+        snapsum_js_reader_begin();
+        for (const ReaderItem& item : view.items) {
+            const bool isKey = item.path.empty();
+            const std::string& target = isKey ? item.key : item.path;
+            snapsum_js_reader_item(static_cast<int>(item.kind), target.data(),
+                                   static_cast<int>(target.size()), isKey ? 1 : 0, item.text.data(),
+                                   static_cast<int>(item.text.size()), item.rect.min.x,
+                                   item.rect.min.y, item.rect.size.x, item.rect.size.y,
+                                   item.takesPress ? 1 : 0);
+        }
+        snapsum_js_reader_end(view.screen.data(), static_cast<int>(view.screen.size()));
+    }
+    // Each announcement once, however many frames of the wake made them.
+    const auto fresh = static_cast<std::size_t>(
+        std::min<std::uint64_t>(view.announced - reader_.announced, view.recent.size()));
+    for (std::size_t i = view.recent.size() - fresh; i < view.recent.size(); ++i) {
+        const std::string& text = view.recent[i];
+        snapsum_js_reader_announce(text.data(), static_cast<int>(text.size()),
+                                   i + fresh == view.recent.size() ? 1 : 0);
+    }
+    reader_ = std::move(view);
+}
+
 std::unique_ptr<PageLoop> thePage;
 
-constexpr const char* kCanvas = "#game";
+// The canvas and the accessibility layer over it, which span the same box: a pointer on either is
+// the game's, so a finger on a button of the layer presses, holds and swipes as on the canvas.
+constexpr const char* kStage = "#stage";
 
-// A point of the canvas element, in CSS pixels, as canvas pixels.
+// A point of the stage, in CSS pixels, as canvas pixels.
 Vec2 CanvasPixels(long x, long y) {
     double cssWidth = 0.0;
     double cssHeight = 0.0;
     const Vec2 pixels = thePage->pixels();
-    if (emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight) !=
+    if (emscripten_get_element_css_size(kStage, &cssWidth, &cssHeight) !=
             EMSCRIPTEN_RESULT_SUCCESS ||
         cssWidth <= 0.0 || cssHeight <= 0.0) {
         return {static_cast<float>(x), static_cast<float>(y)};
@@ -259,11 +312,11 @@ void Listen() {
          {emscripten_set_touchstart_callback_on_thread, emscripten_set_touchmove_callback_on_thread,
           emscripten_set_touchend_callback_on_thread,
           emscripten_set_touchcancel_callback_on_thread}) {
-        set(kCanvas, nullptr, EM_FALSE, OnTouch, EM_CALLBACK_THREAD_CONTEXT_CALLING_THREAD);
+        set(kStage, nullptr, EM_FALSE, OnTouch, EM_CALLBACK_THREAD_CONTEXT_CALLING_THREAD);
     }
-    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_FALSE, OnMouse);
-    emscripten_set_mousemove_callback(kCanvas, nullptr, EM_FALSE, OnMouse);
-    emscripten_set_mouseup_callback(kCanvas, nullptr, EM_FALSE, OnMouse);
+    emscripten_set_mousedown_callback(kStage, nullptr, EM_FALSE, OnMouse);
+    emscripten_set_mousemove_callback(kStage, nullptr, EM_FALSE, OnMouse);
+    emscripten_set_mouseup_callback(kStage, nullptr, EM_FALSE, OnMouse);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnKey);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnBlur);
@@ -306,6 +359,14 @@ EMSCRIPTEN_KEEPALIVE void snapsum_timer() {
 EMSCRIPTEN_KEEPALIVE void snapsum_resize(float width, float height) {
     if (thePage) {
         thePage->Resize(width, height);
+    }
+}
+
+// A button of the page's accessibility layer activated: `target` is its node's path, or the key
+// its press hands the game when `isKey`.
+EMSCRIPTEN_KEEPALIVE void snapsum_reader_press(const char* target, int isKey) {
+    if (thePage && target != nullptr) {
+        thePage->ReaderPress(target, isKey != 0);
     }
 }
 

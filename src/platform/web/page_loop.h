@@ -1,7 +1,8 @@
 // The web page's frame loop: a frame on the browser's next animation frame only when the scene
-// asks for one (a timer for a time on its clock), the canvas's touches, mouse and the page's keys
-// (Emscripten's HTML5 callbacks) as the scene's input, the canvas drawn at the device's pixel
-// ratio, and nothing while the page is hidden.
+// asks for one (a timer for a time on its clock), the touches and mouse on the canvas and on the
+// accessibility layer over it, and the page's keys (Emscripten's HTML5 callbacks) as the scene's
+// input, the canvas drawn at the device's pixel ratio, the accessibility layer kept in step after
+// the frames that ran, and nothing while the page is hidden.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "draw/scene_drawer.h"
 #include "scene/key_target.h"
+#include "scene/reader_view.h"
 #include "scene/scene.h"
 
 namespace snapsum {
@@ -16,6 +18,8 @@ namespace snapsum {
 struct PageHooks {
     PictureLibrary pictures;
     KeyHandler keys;  // what a key press does, by its KeyboardEvent.key
+    // What the page's accessibility layer shows (the DOM beside the canvas), asked after frames.
+    std::function<ReaderView()> reader;
 };
 
 // Runs `scene` (launching it if it is not yet) in the page's canvas, of this many pixels, and

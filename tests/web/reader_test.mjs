@@ -1,0 +1,176 @@
+// A whole game played as a screen reader's user plays it: through the accessibility tree alone,
+// finding the buttons by role and name and the question by its words, activating them as the
+// keyboard and a screen reader do, and hearing the live region; never by a point of the canvas
+// nor the page's own hooks. Then a finger and the mouse on the layer's buttons, which press once,
+// as on the canvas.
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+import * as h from './harness.mjs';
+
+let server;
+let browser;
+
+before(async () => {
+  server = await h.serveSite();
+  browser = await h.launch();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const kWait = 15000;
+
+// The tree as playwright-core shows it, and the buttons in it.
+const tree = (page) => page.locator('body').ariaSnapshot({timeout: kWait});
+function buttons(snapshot) {
+  return [...snapshot.matchAll(/button "([^"]*)"( \[disabled\])?/g)]
+      .map(([, name, disabled]) => ({name, disabled: Boolean(disabled)}));
+}
+
+// Every control of the tree has a name.
+function assertAllNamed(snapshot) {
+  for (const line of snapshot.split('\n')) {
+    if (/\b(button|link|checkbox|textbox|slider)\b/.test(line)) {
+      assert.match(line, /(button|link|checkbox|textbox|slider) "[^"]+"/, `an unnamed control: ${line}`);
+    }
+  }
+}
+
+// The value of a question said in words ("7 minus 2 times 3 plus 1"): times and divided by
+// first, a division keeping the whole part and giving 0 for a divisor of 0, then plus and minus.
+function valueOf(words) {
+  const tokens = words.replace(/divided by/g, 'dividedby').split(' ');
+  const numbers = [Number(tokens[0])];
+  const signs = [];
+  for (let i = 1; i < tokens.length; i += 2) {
+    const [sign, number] = [tokens[i], Number(tokens[i + 1])];
+    if (sign === 'times') {
+      numbers.push(numbers.pop() * number);
+    } else if (sign === 'dividedby') {
+      const dividend = numbers.pop();
+      numbers.push(number === 0 ? 0 : Math.trunc(dividend / number));
+    } else {
+      signs.push(sign);
+      numbers.push(number);
+    }
+  }
+  return numbers.slice(1).reduce((sum, n, i) => (signs[i] === 'plus' ? sum + n : sum - n), numbers[0]);
+}
+const said = (value) => (value < 0 ? `minus ${-value}` : String(value));
+const kQuestion = /^\d+( (plus|minus|times|divided by) \d+)+$/;
+
+// The live region's words as they come, each once, as a screen reader hears them.
+async function listen(page) {
+  await page.evaluate(() => {
+    const region = document.querySelector('[aria-live="polite"]');
+    window.heardByTest = [];
+    new MutationObserver((changes) => {
+      for (const change of changes) {
+        for (const added of change.addedNodes) {
+          window.heardByTest.push(added.textContent);
+        }
+      }
+    }).observe(region, {childList: true, subtree: true});
+  });
+}
+const heard = (page) => page.evaluate(() => window.heardByTest);
+async function hear(page, what, check) {
+  return h.waitUntil(`the live region to say ${what}`, async () => {
+    const all = await heard(page);
+    return all.find(check);
+  }, kWait).catch(async (e) => {
+    throw new Error(`${e.message}; it said ${JSON.stringify(await heard(page))}`);
+  });
+}
+
+// The question in words, once its paragraph is in the tree.
+async function question(page, not = null) {
+  return h.waitUntil('a question in the tree', async () => {
+    const line = (await tree(page)).split('\n').map((l) => l.replace(/^\s*- paragraph: /, ''))
+        .find((l) => kQuestion.test(l) && l !== not);
+    return line;
+  }, kWait);
+}
+
+const button = (page, name) => page.getByRole('button', {name, exact: true});
+const focusedName = (page) => page.locator(':focus').textContent({timeout: kWait});
+
+test('a screen reader plays a whole game: start, the medium level, right, wrong, again', async () => {
+  const {page, problems} = await h.openGame(browser.context, server.url + '?seed=5&ad-fill=never');
+  await listen(page);
+  const start = await tree(page);
+  assertAllNamed(start);
+  assert.deepEqual(buttons(start).map((b) => b.name),
+                   ['Play', 'Best Score: 0', 'Day mode', 'Sound on', 'Rate the game']);
+  await h.waitUntil('the focus on Play', async () => (await focusedName(page)) === 'Play', kWait);
+
+  await button(page, 'Play').press('Enter');
+  await hear(page, 'the easy page', (t) => t.startsWith('Easy, level 1 of 3'));
+  const levels = await tree(page);
+  assertAllNamed(levels);
+  assert.deepEqual(buttons(levels).find((b) => b.name === 'Previous level'),
+                   {name: 'Previous level', disabled: true});
+  // A screen reader's double tap is a click with no pointer.
+  await button(page, 'Next level').dispatchEvent('click');
+  await hear(page, 'the medium page', (t) => t ===
+             'Medium, level 2 of 3: up to four numbers, plus, minus and times');
+  await button(page, 'Medium: up to four numbers, plus, minus and times').press('Space');
+
+  const first = await question(page);
+  await hear(page, 'the first question', (t) => t === first);
+  const asked = await tree(page);
+  assertAllNamed(asked);
+  console.log(`# the tree of a question:\n${asked}`);
+  assert.match(await focusedName(page), /^Answer 1: /, 'a new question puts the focus on its first answer');
+  const right = buttons(asked).find((b) => /^Answer \d: /.test(b.name) &&
+                                          b.name.endsWith(': ' + said(valueOf(first))));
+  await button(page, right.name).press('Enter');
+  await hear(page, '"Right"', (t) => t === 'Right');
+
+  const second = await question(page, first);
+  await hear(page, 'the second question', (t) => t === second);
+  const timed = await tree(page);
+  assert.ok(timed.includes('paragraph: "Score: 1"'), `the score is a text:\n${timed}`);
+  assert.match(timed, /paragraph: [1-5] seconds? left/, 'the seconds left are a text');
+  const wrong = buttons(timed).find((b) => /^Answer \d: /.test(b.name) &&
+                                           !b.name.endsWith(': ' + said(valueOf(second))));
+  await button(page, wrong.name).press('Enter');
+  await hear(page, 'the wrong answer', (t) => t === `Wrong, it was ${said(valueOf(second))}`);
+  await hear(page, 'the end', (t) => t === 'Game over: score 1, best 1, new best');
+  const end = await tree(page);
+  assertAllNamed(end);
+  console.log(`# the tree of the end screen:\n${end}`);
+  for (const text of ['heading "Game over"', 'paragraph: "Score: 1"', 'paragraph: "Best: 1"',
+                      'paragraph: New best!']) {
+    assert.ok(end.includes(text), `the end screen shows ${text}:\n${end}`);
+  }
+  assert.deepEqual(buttons(end).map((b) => b.name), ['Home', 'Play again']);
+
+  await button(page, 'Play again').dispatchEvent('click');
+  const again = (await heard(page)).length;
+  const third = await h.waitUntil('a new game\'s question said', async () => {
+    const all = await heard(page);
+    return all.slice(again).find((t) => kQuestion.test(t));
+  }, kWait);
+  assert.equal(await question(page), third);
+  assert.match(await focusedName(page), /^Answer 1: /);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a finger and the mouse on the layer\'s buttons press once, as on the canvas', async () => {
+  const {page, problems} = await h.openGame(browser.context, server.url + '?ad-fill=never');
+  await button(page, 'Day mode').waitFor({timeout: kWait});
+  await button(page, 'Day mode').tap();
+  await button(page, 'Night mode').waitFor({timeout: kWait});
+  await button(page, 'Night mode').click();
+  await button(page, 'Day mode').waitFor({timeout: kWait});
+  // Enter on a focused button presses that button, not the game's Enter (which starts).
+  await button(page, 'Sound on').press('Enter');
+  await button(page, 'Sound off').waitFor({timeout: kWait});
+  assert.ok(await button(page, 'Play').isVisible());
+  assert.deepEqual(problems, []);
+  await page.close();
+});
