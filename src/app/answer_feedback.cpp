@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/look.h"
+#include "app/node_paths.h"
 #include "game/play/question_and_answer_script.h"
 #include "game/play/time_count_script.h"
 #include "scene/scene.h"
@@ -53,6 +54,18 @@ void AnswerFeedback::MarkButton(int button, Mark mark) {
     }
     marks_[i] = mark;
     node->image()->SetColour(mark == Mark::right ? look::kMarkRight : look::kMarkWrong);
+    ShowSign(*node, mark);
+}
+
+void AnswerFeedback::ShowSign(Node& button, Mark mark) {
+    Node* sign = button.Find(paths::Leaf(paths::AnswerMark(0)));
+    if (sign == nullptr || sign->text() == nullptr) {
+        return;
+    }
+    if (mark != Mark::none) {
+        sign->text()->SetText(std::string(mark == Mark::right ? kRightSign : kWrongSign));
+    }
+    sign->SetActive(mark != Mark::none);
 }
 
 void AnswerFeedback::ClearMarks() {
@@ -60,6 +73,7 @@ void AnswerFeedback::ClearMarks() {
         if (marks_[i] != Mark::none) {
             if (Node* node = m_answers->child(i); node != nullptr && node->image() != nullptr) {
                 node->image()->SetColour(restColours_[i]);
+                ShowSign(*node, Mark::none);
             }
             marks_[i] = Mark::none;
         }

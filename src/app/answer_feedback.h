@@ -1,7 +1,9 @@
 // What the play screen shows of each answer, beside the game's own writes: the pressed button
 // green when right, red with the right one green when wrong, the right one green and "Time!" on
 // the countdown panel when the time ran out, and the countdown bar in a warning colour for its
-// last second and a half. The view only: the game's rules, timings and log are untouched.
+// last second and a half. A marked button shows its sign as well, a check when right and a cross
+// when wrong, so the marks read without their colours. The view only: the game's rules, timings
+// and log are untouched.
 #pragma once
 
 #include <array>
@@ -18,6 +20,9 @@ class Slider;
 class AnswerFeedback final : public Component {
 public:
     enum class Mark : std::uint8_t { none, right, wrong };
+    // The signs of the marks: U+2713 CHECK MARK and U+2717 BALLOT X.
+    static constexpr std::string_view kRightSign = "\xE2\x9C\x93";
+    static constexpr std::string_view kWrongSign = "\xE2\x9C\x97";
 
     // `answers` holds the four answer buttons, `panel` is the time-and-score panel with its
     // `timeUp` label (hidden until a time-out) and the countdown `bar`.
@@ -35,6 +40,8 @@ public:
 private:
     void Update(float dt) override;
     void MarkButton(int button, Mark mark);
+    // The button's sign shown for `mark`, or hidden for none.
+    static void ShowSign(Node& button, Mark mark);
     // The end of an answer button's play-out: the marks go with it.
     void ClearMarks();
     int RightButton() const;

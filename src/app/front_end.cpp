@@ -10,9 +10,9 @@
 
 namespace snapsum {
 
-FrontEndWiring WireFrontEnd(GameSession& session, SoundPlayer& sound) {
+FrontEndWiring WireFrontEnd(GameSession& session, SoundPlayer& sound, Haptics& haptics) {
     Scene& scene = session.scene();
-    scene.Find(paths::kManagers)->AddComponent<SoundCues>(sound);
+    scene.Find(paths::kManagers)->AddComponent<SoundCues>(sound, haptics);
     scene.SetPressListener([&sound](const Node&) { sound.Play(SoundEffect::tap); });
     auto keyboardUsed = std::make_shared<bool>(false);
     KeyHandler keys = [&scene, keyboardUsed](std::string_view key, InputMapper& input) {
@@ -23,8 +23,9 @@ FrontEndWiring WireFrontEnd(GameSession& session, SoundPlayer& sound) {
         }
         return outcome;
     };
+    auto back = [&scene](InputMapper& input) { return PressKey(scene, input, "Escape"); };
     auto reader = [&session] { return AccessibleView(session.scene(), session.announcer()); };
-    return {GamePictures(), std::move(keys), std::move(reader)};
+    return {GamePictures(), std::move(keys), std::move(reader), std::move(back)};
 }
 
 }  // namespace snapsum

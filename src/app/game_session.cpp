@@ -31,6 +31,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
     LoopSettings loop;
     loop.maxDt = options.maxDt;
     session->scene_ = std::make_unique<Scene>(services, kCanvas, loop);
+    session->scene_->SetCalmMotion(options.calmMotion);
     if (session->simulatedAds_ != nullptr) {
         session->simulatedAds_->Attach(*session->scene_);
     }

@@ -29,6 +29,8 @@ struct SessionOptions {
         double fill = 1.0;     // probability that a load fills
     };
     std::optional<AdNetwork> adNetwork;
+    // Reduced motion: the scene's calm motion, the animations drawn as cross-fades.
+    bool calmMotion = false;
 };
 
 // What the session takes from its front end: the services that touch the machine it runs on.

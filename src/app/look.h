@@ -1,12 +1,14 @@
 // The game's colours, pictures and type sizes: a clean flat look that reads on the white day
 // background and on the dark night one alike. What sits straight on the background has a colour
 // of at least 3:1 against both (its luminance between 0.16 and 0.30) or an outline that has;
-// text is at least 4.5:1 against what it is drawn on (3:1 when large). A test checks it all.
+// text is at least 4.5:1 against what it is drawn on (3:1 when large, as drawn on a phone 360
+// CSS pixels wide), and a small text straight on the background has an ink for each colour
+// mode. How an answer went shows by a sign as well as by colour. A test checks it all.
 #pragma once
 
-#include "scene/geometry.h"
 #include "game/screens/level_canvas_script.h"
 #include "game/screens/start_canvas_script.h"
+#include "scene/geometry.h"
 
 namespace snapsum::look {
 
@@ -17,7 +19,10 @@ inline constexpr Colour kIndicatorOther = LevelCanvasScript::kOther;
 
 inline constexpr Colour kCard = Colour::Bytes(241, 244, 250);
 inline constexpr Colour kInk = Colour::Bytes(45, 52, 68);
-inline constexpr Colour kMutedInk = Colour::Bytes(120, 130, 150);
+// Small secondary texts, on a card or (by day) the white background.
+inline constexpr Colour kMutedInk = Colour::Bytes(88, 96, 116);
+// The same texts straight on the night background.
+inline constexpr Colour kNightMutedInk = Colour::Bytes(160, 170, 190);
 inline constexpr Colour kTitle = Colour::Bytes(92, 124, 250);
 inline constexpr Colour kWhite = Colour::Bytes(255, 255, 255);
 inline constexpr Colour kAnswer = Colour::Bytes(92, 124, 250);
@@ -38,6 +43,11 @@ inline constexpr float kOutlineWidth = 6.0f;
 // How an answer played out: the button pressed, and the right one.
 inline constexpr Colour kMarkRight = Colour::Bytes(22, 140, 70);
 inline constexpr Colour kMarkWrong = Colour::Bytes(220, 60, 60);
+// The sign on a marked button (a check or a cross), which reads without telling the two colours
+// apart.
+inline constexpr Colour kMarkInk = Colour::Bytes(255, 255, 255);
+// The answer keys' hints, on an answer button in its own colour or either mark's.
+inline constexpr Colour kKeyInk = Colour::Bytes(0, 0, 0);
 inline constexpr Colour kTimeUp = Colour::Bytes(200, 40, 40);
 inline constexpr Colour kNewBest = kGo;
 

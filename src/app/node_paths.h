@@ -69,6 +69,10 @@ inline std::string AnswerLabel(int i) {
 inline std::string AnswerKey(int i) {
     return Answer(i) + "/Key";
 }
+// The sign of how answer button i was marked, a check or a cross, shown while it is marked.
+inline std::string AnswerMark(int i) {
+    return Answer(i) + "/Mark";
+}
 
 inline constexpr std::string_view kEnd = "End";
 inline constexpr std::string_view kEndTitle = "End/Title";

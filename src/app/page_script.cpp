@@ -77,11 +77,18 @@ std::string ReadPageFlags(std::string_view args, SessionFlags& flags) {
             flags.drawsText = draws;
             continue;
         }
+        if (name == "--reduced-motion") {
+            if (equals != std::string::npos) {
+                return "--reduced-motion takes no value";
+            }
+            flags.reducedMotion = true;
+            continue;
+        }
         std::optional<std::string>* slot = ValueSlot(name, flags);
         if (slot == nullptr) {
             return "'" + shown +
                    "' is not a flag of the page's scripts (--seed, --max-dt, --ad-latency, "
-                   "--ad-fill, --draws-text)";
+                   "--ad-fill, --draws-text, --reduced-motion)";
         }
         if (slot->has_value()) {
             return shown + " is given twice";

@@ -2,14 +2,15 @@
 
 #include <string>
 
-#include "game/ads/ads_mng.h"
-#include "game/ads/show_ads_if_load_complete.h"
 #include "app/answer_feedback.h"
 #include "app/build_settings.h"
 #include "app/end_details.h"
 #include "app/fade_out_at_start.h"
 #include "app/look.h"
+#include "app/night_ink.h"
 #include "app/node_paths.h"
+#include "game/ads/ads_mng.h"
+#include "game/ads/show_ads_if_load_complete.h"
 #include "game/play/question_and_answer_script.h"
 #include "game/play/score_mng.h"
 #include "game/play/time_count_script.h"
@@ -94,8 +95,10 @@ Node& BuildStart(Node& root, UIMng& ui, Image& background) {
     Node& panel = AddPanel(root, Leaf(paths::kStart), true);
     AddLabel(panel, Leaf(paths::kStartTitle), {{0.5f, 0.0f}, {0.0f, 380.0f}, {1000.0f, 200.0f}},
              "Snapsum", 150.0f, look::kTitle, true);
-    AddLabel(panel, Leaf(paths::kStartTagline), {{0.5f, 0.0f}, {0.0f, 520.0f}, {1000.0f, 80.0f}},
-             "Quick sums, quicker fingers", 50.0f, look::kMutedInk);
+    Text& tagline = AddLabel(panel, Leaf(paths::kStartTagline),
+                             {{0.5f, 0.0f}, {0.0f, 520.0f}, {1000.0f, 80.0f}},
+                             "Quick sums, quicker fingers", 50.0f, look::kMutedInk);
+    tagline.owner().AddComponent<NightInk>(tagline, look::kNightMutedInk);
 
     constexpr float kRow = 560.0f;
     Node& mode = AddRoundButton(panel, Leaf(paths::kModeButton), {0.5f, 0.5f}, {-260.0f, kRow},
@@ -207,6 +210,15 @@ Node& BuildLevelSelect(Node& root) {
     return panel;
 }
 
+// A question slot pops in, and plays out as the answer buttons do: held for the first half, so
+// the question stays in view as long as the marks of its answer, then popping out with them.
+void AddSlotAnimator(Node& slot) {
+    Animator& animator = slot.AddAnimator(AnimationLook::pop, kPopSeconds);
+    animator.outSeconds = kAnswerOutSeconds;
+    animator.holdShare = kAnswerHoldShare;
+    animator.Rest(false);
+}
+
 // Slots of a layout alternate number, operator, number ... across the question area, keeping a
 // margin from the card's edges however many numbers there are.
 void BuildLayout(Node& question, int index) {
@@ -225,14 +237,14 @@ void BuildLayout(Node& question, int index) {
     for (int i = 0; i < operands; ++i) {
         Node& slot = Add(numbers, std::to_string(i),
                          {{0.5f, 0.5f}, {slotX(2 * i), 0.0f}, {pitch * 0.95f, 240.0f}});
-        slot.AddAnimator(AnimationLook::pop, kPopSeconds).Rest(false);
+        AddSlotAnimator(slot);
         AddLabel(slot, "Label", {{0.5f, 0.5f}, {}, {pitch, 240.0f}}, "", fontSize, look::kInk,
                  true);
     }
     for (int i = 0; i + 1 < operands; ++i) {
         Node& slot = Add(operators, std::to_string(i),
                          {{0.5f, 0.5f}, {slotX(2 * i + 1), 0.0f}, {pitch * 0.8f, pitch * 0.8f}});
-        slot.AddAnimator(AnimationLook::pop, kPopSeconds).Rest(false);
+        AddSlotAnimator(slot);
         AddCard(Add(slot, "Picture", {{0.5f, 0.5f}, {}, {pitch * 0.8f, pitch * 0.8f}}),
                 look::kOperator, pitch * 0.4f);
     }
@@ -295,7 +307,7 @@ Node& BuildPlay(Node& root, UIMng& ui) {
         // The play-out is long enough to read the marks the feedback puts on the buttons.
         Animator& animator = button.AddAnimator(AnimationLook::pop, kPopSeconds);
         animator.outSeconds = kAnswerOutSeconds;
-        animator.holdShare = 0.5f;
+        animator.holdShare = kAnswerHoldShare;
         animator.Rest(false);
         animator.SetEndOfOut(feedback, "ClearMarks");
         // Button i answers with the text of its own index, never the number it shows; the view
@@ -311,7 +323,13 @@ Node& BuildPlay(Node& root, UIMng& ui) {
                  120.0f, look::kWhite, true);
         AddLabel(button, Leaf(paths::AnswerKey(i)),
                  {{0.0f, 0.0f}, {28.0f, 18.0f}, {80.0f, 80.0f}, {0.0f, 0.0f}},
-                 std::to_string(i + 1), 50.0f, look::kWhite, true)
+                 std::to_string(i + 1), 50.0f, look::kKeyInk, true)
+            .owner()
+            .SetActive(false);
+        // The sign of the mark, in the corner across from the key's hint.
+        AddLabel(button, Leaf(paths::AnswerMark(i)),
+                 {{1.0f, 0.0f}, {-24.0f, 14.0f}, {90.0f, 90.0f}, {1.0f, 0.0f}}, "", 80.0f,
+                 look::kMarkInk, true)
             .owner()
             .SetActive(false);
     }

@@ -116,6 +116,7 @@ std::string ReadSessionFlags(const SessionFlags& flags, SessionOptions& session)
         }
         session.maxDt = *maxDt;
     }
+    session.calmMotion = flags.reducedMotion;
     return ReadAdNetwork(flags, session);
 }
 

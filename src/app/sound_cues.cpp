@@ -2,6 +2,7 @@
 
 #include "app/node_paths.h"
 #include "game/play/score_mng.h"
+#include "game/screens/start_canvas_script.h"
 #include "scene/scene.h"
 
 namespace snapsum {
@@ -21,6 +22,9 @@ void SoundCues::Update(float /*dt*/) {
     const bool on = shown && panel_->animator() != nullptr && panel_->animator()->on();
     if (panelWasOn_ && !on && shown) {
         player_.Play(SoundEffect::wrong);
+        if (services().audio.MasterVolume() >= StartCanvasScript::kSoundOnFrom) {
+            haptics_.Buzz(kWrongBuzzMs);
+        }
     }
     panelWasOn_ = on;
 }

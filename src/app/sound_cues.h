@@ -1,6 +1,7 @@
-// The desktop's sound effects, cued by watching the game rather than by the game's own code: a
-// right answer when the score rises, a wrong answer or time-out when the time-and-score panel is
-// played out. (Taps are cued by the scene's press listener.)
+// The sound effects, cued by watching the game rather than by the game's own code: a right answer
+// when the score rises, a wrong answer or time-out when the time-and-score panel is played out.
+// A wrong answer or time-out also vibrates the device for kWrongBuzzMs, unless the sound is off.
+// (Taps are cued by the scene's press listener.)
 #pragma once
 
 #include "scene/component.h"
@@ -11,7 +12,9 @@ namespace snapsum {
 
 class SoundCues final : public Component {
 public:
-    explicit SoundCues(SoundPlayer& player) : player_(player) {}
+    static constexpr int kWrongBuzzMs = 80;
+
+    SoundCues(SoundPlayer& player, Haptics& haptics) : player_(player), haptics_(haptics) {}
     std::string_view TypeName() const override { return "SoundCues"; }
 
 private:
@@ -19,6 +22,7 @@ private:
     void Update(float dt) override;
 
     SoundPlayer& player_;
+    Haptics& haptics_;
     const Node* panel_ = nullptr;  // the time-and-score panel
     int lastScore_ = 0;
     bool panelWasOn_ = false;

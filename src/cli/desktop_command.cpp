@@ -156,10 +156,11 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err) {
         store = std::make_unique<MemoryStore>();
     }
     SdlAudio audio(diagnostics);
+    NoHaptics haptics;  // a desktop has no vibrator
     PosixUrlOpener urls(diagnostics, LinkFallback{kStoreLinkPrefix, settings::kStoreWebUrl});
     const auto game = GameSession::Create(session, {*store, audio, urls, log, diagnostics});
     Scene& scene = game->scene();
-    const FrontEndWiring wiring = WireFrontEnd(*game, audio);
+    const FrontEndWiring wiring = WireFrontEnd(*game, audio, haptics);
     if (options.demo) {
         scene.Find(paths::kManagers)->AddComponent<DemoPlayer>();
     }

@@ -29,6 +29,8 @@ void AddSessionFlags(CLI::App& command, SessionFlags& flags, std::string_view se
                     "always, never, or the probability P (0 to 1) that an ad load fills "
                     "(default always)")
         ->type_name("always|never|P");
+    command.add_flag("--reduced-motion", flags.reducedMotion,
+                     "Draw the pops, zooms and slides as cross-fades, on the same timing");
 }
 
 }  // namespace snapsum

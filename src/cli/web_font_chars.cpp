@@ -1,13 +1,15 @@
 // Prints every character the web page's font must hold, for the subset made at build time: all
 // of printable ASCII (what numbers and the game's own texts are written in), every character of
-// the texts of the built scene, the operators' signs, and every text seen while a game is played
-// through the real scene (the start-up ad, right and wrong answers, a time-out, the end screen).
+// the texts of the built scene, the operators' signs, the signs of the answers' marks, and every
+// text seen while a game is played through the real scene (the start-up ad, right and wrong
+// answers, a time-out, the end screen).
 #include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "app/answer_feedback.h"
 #include "app/end_details.h"
 #include "app/game_session.h"
 #include "app/node_paths.h"
@@ -105,6 +107,8 @@ int main() {
     for (const PhepTinh op : {PhepTinh::cong, PhepTinh::tru, PhepTinh::nhan, PhepTinh::chia}) {
         characters.Add(OperatorSign(op));
     }
+    characters.Add(AnswerFeedback::kRightSign);
+    characters.Add(AnswerFeedback::kWrongSign);
     SessionOptions options;
     options.seed = 1;
     options.adNetwork = SessionOptions::AdNetwork{};

@@ -27,6 +27,7 @@ struct Page {
     ConsoleLog log;
     IndexedDbStore store;
     std::unique_ptr<WebAudio> audio;
+    WebHaptics haptics;
     std::unique_ptr<WebUrlOpener> urls;
     std::unique_ptr<GameSession> game;
     std::string state;  // the last state asked for
@@ -95,12 +96,34 @@ EMSCRIPTEN_KEEPALIVE void snapsum_start(const char* args, float width, float hei
     page.urls = std::make_unique<WebUrlOpener>(page.diagnostics, settings::kStoreWebUrl);
     page.game = GameSession::Create(
         session, {page.store, *page.audio, *page.urls, page.log, page.diagnostics});
-    FrontEndWiring wiring = WireFrontEnd(*page.game, *page.audio);
+    FrontEndWiring wiring = WireFrontEnd(*page.game, *page.audio, page.haptics);
     PageHooks hooks;
     hooks.pictures = std::move(wiring.pictures);
     hooks.keys = std::move(wiring.keys);
     hooks.reader = std::move(wiring.reader);
+    hooks.back = std::move(wiring.back);
     RunInPage(page.game->scene(), std::move(hooks), width, height);
+}
+
+// The browser's prefers-reduced-motion, at start (as the flag --reduced-motion) and whenever it
+// changes: the game's calm motion.
+EMSCRIPTEN_KEEPALIVE void snapsum_reduced_motion(int reduce) {
+    snapsum::Page& page = ThePage();
+    if (page.game) {
+        page.game->scene().SetCalmMotion(reduce != 0);
+        snapsum::WakePage();
+    }
+}
+
+// The browser's back: what Escape does. Returns 0 when the game has no use for it, 1 when it did
+// nothing now (a game is being played), 2 when it went back (or closed an ad), 3 when there is
+// nothing left to go back to (the start screen: the page may be left).
+static_assert(static_cast<int>(snapsum::KeyOutcome::unbound) == 0 &&
+              static_cast<int>(snapsum::KeyOutcome::nothing) == 1 &&
+              static_cast<int>(snapsum::KeyOutcome::pressed) == 2 &&
+              static_cast<int>(snapsum::KeyOutcome::leave) == 3);
+EMSCRIPTEN_KEEPALIVE int snapsum_back() {
+    return static_cast<int>(snapsum::PageBack());
 }
 
 // The scripted-play state of the live game, as `state` prints it.

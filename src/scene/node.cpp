@@ -145,9 +145,13 @@ float Animator::Shown() const {
     return p;
 }
 
+bool Animator::Calm() const {
+    return owner().scene().calmMotion();
+}
+
 float Animator::Scale() const {
     const float p = Shown();
-    if (look != AnimationLook::pop) {
+    if (look != AnimationLook::pop || Calm()) {
         return 1.0f;
     }
     return on_ ? std::max(BackOut(p), 0.0f) : Smooth(p);
@@ -155,6 +159,9 @@ float Animator::Scale() const {
 
 float Animator::Alpha() const {
     const float p = Shown();
+    if (Calm() && look != AnimationLook::none) {
+        return Smooth(p);
+    }
     switch (look) {
         case AnimationLook::pop:
             return std::min(1.0f, p * 2.0f);
@@ -169,6 +176,9 @@ float Animator::Alpha() const {
 }
 
 Vec2 Animator::Offset() const {
+    if (Calm()) {
+        return {};
+    }
     const float away = 1.0f - Smooth(Shown());
     switch (look) {
         case AnimationLook::slideLeft:

@@ -135,7 +135,8 @@ public:
     void SetEndOfIn(const Component& target, std::string method);
     void SetEndOfOut(const Component& target, std::string method);
 
-    // The look at the current progress, for hit testing and drawing.
+    // The look at the current progress, for hit testing and drawing; under the scene's calm
+    // motion a cross-fade (scale 1, no offset, the alpha following the progress).
     float Scale() const;
     float Alpha() const;
     Vec2 Offset() const;
@@ -161,6 +162,7 @@ private:
     const EndEvent* Advance(double dt);
     // How far in the look shows it, 0..1: the progress, but held on the way out.
     float Shown() const;
+    bool Calm() const;
 
     bool on_ = true;
     bool pending_ = false;  // "On" changed and that animation has not ended yet

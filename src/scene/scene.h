@@ -139,6 +139,16 @@ public:
     std::uint64_t revision() const { return revision_; }
     void MarkChanged() { ++revision_; }
 
+    // Calm motion, for a player who asked for less of it: every animator draws its pops, zooms
+    // and slides as cross-fades, on the same timing with the same end events.
+    bool calmMotion() const { return calmMotion_; }
+    void SetCalmMotion(bool calm) {
+        if (calm != calmMotion_) {
+            calmMotion_ = calm;
+            MarkChanged();
+        }
+    }
+
     Component* FindComponent(ObjectId id) const;
     Node* FindNode(ObjectId id) const;
     // Frees destroyed nodes and components; the frame loop does it at the end of every frame.
@@ -180,6 +190,7 @@ private:
     float lastDt_ = 0.0f;
     int fixedStepsLastFrame_ = 0;
     std::uint64_t revision_ = 1;
+    bool calmMotion_ = false;
     ObjectId nextId_ = 1;
 
     std::unordered_map<ObjectId, Node*> nodes_;

@@ -1,4 +1,5 @@
-// The game's short sound effects, and what plays them. A front end without sound plays nothing.
+// The game's short sound effects, and what plays them; and a device's vibration, which goes with
+// them. A front end without sound plays nothing, one without a vibrator buzzes nothing.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,18 @@ public:
 class SilentSoundPlayer final : public SoundPlayer {
 public:
     void Play(SoundEffect) override {}
+};
+
+class Haptics {
+public:
+    virtual ~Haptics() = default;
+    // Vibrates the device for `milliseconds`, where it can.
+    virtual void Buzz(int milliseconds) = 0;
+};
+
+class NoHaptics final : public Haptics {
+public:
+    void Buzz(int) override {}
 };
 
 }  // namespace snapsum

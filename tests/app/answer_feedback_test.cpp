@@ -44,6 +44,35 @@ TEST_F(AnswerFeedbackTest, ARightAnswerMarksThePressedButtonUntilItHasPlayedOut)
     EXPECT_FALSE(Feedback()["timeUp"]);
 }
 
+// The marks read without their colours, and the question they answer stays in view with them.
+TEST_F(AnswerFeedbackTest, EachMarkShowsItsSignAndTheQuestionStaysWhileTheyShow) {
+    const auto sign = [this](int i) {
+        return Shown(paths::AnswerMark(i)) ? TextAt(paths::AnswerMark(i)) : std::string("hidden");
+    };
+    const std::string slot = paths::Layout(0) + "/Numbers/0";
+    const float atRest = At(slot).CanvasRect().size.x;
+    const std::string number = TextAt(paths::AnswerLabel(3));
+    TapAnswer("3");
+    EXPECT_EQ(sign(2), "\u2713");
+    EXPECT_EQ(sign(3), "\u2717");
+    EXPECT_EQ(sign(0), "hidden");
+    EXPECT_EQ(sign(1), "hidden");
+    EXPECT_EQ(TextAt(paths::AnswerLabel(3)), number) << "the button's text stays its number";
+    // The tap ran the first frame of the play-out; its first half (0.2 s) is held.
+    int frames = 1;
+    for (; Feedback()["marks"] != Marks("", "", "", "") && frames < 60; ++frames) {
+        const float drawn = At(slot).CanvasRect().size.x;
+        EXPECT_GT(drawn, 0.0f) << "the question is gone " << frames << " frames in";
+        if (frames < 12) {
+            EXPECT_EQ(drawn, atRest) << "held as the buttons are, " << frames << " frames in";
+        }
+        Frames(1);
+    }
+    EXPECT_EQ(frames, 24) << "the marks show for the 0.4 s of the play-out";
+    EXPECT_EQ(sign(2), "hidden");
+    EXPECT_EQ(sign(3), "hidden");
+}
+
 TEST_F(AnswerFeedbackTest, AWrongAnswerMarksItAndTheRightOneAndTheEndShowsTheQuestion) {
     TapAnswer("3");
     EXPECT_EQ(Feedback()["marks"], Marks("", "", "right", "wrong"));

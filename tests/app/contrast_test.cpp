@@ -1,7 +1,8 @@
 // Every text, button and icon of the scene stands out from what it is drawn on, by day and by
-// night (WCAG 2.1, 1.4.3 and 1.4.11): text at 4.5:1, large text (24 px, or 18.7 px bold, at the
-// 540 x 960 window) at 3:1, buttons, icons, outlines and the countdown bar at 3:1. Worked out
-// from the scene's own colours at each screen and at each moment of an answer.
+// night (WCAG 2.1, 1.4.3 and 1.4.11): text at 4.5:1, large text (24 px, or 18.66 px bold, where
+// it is drawn smallest: on a phone 360 CSS pixels wide or in the 540 x 960 window) at 3:1,
+// buttons, icons, outlines, the countdown bar and the marks' signs at 3:1. Worked out from the
+// scene's own colours at each screen and at each moment of an answer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,17 +51,28 @@ bool IsGamesLook(const Node& node) {
            !path.starts_with(paths::kStartupOverlay);
 }
 
-// At 540 x 960 one layout unit is half a pixel. A text shrunk to fit its box is smaller than
-// its size: it counts as large only when it fits at its size (half an em a character).
+// CSS pixels a layout unit is drawn at, where texts are drawn smallest: the 1080 units of the
+// canvas across a phone 360 CSS pixels wide (the window's 540 x 960 points draw it at a half).
+constexpr float kSmallestPixelsPerUnit = std::min(360.0f / 1080.0f, 540.0f / 1080.0f);
+
+// The characters of a line of UTF-8, counting each lead byte.
+std::size_t Characters(const std::string& line) {
+    return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+    }));
+}
+
+// A text shrunk to fit its box is smaller than its size: it counts as large only when it fits at
+// its size (about half an em a character).
 bool IsLarge(const Node& node) {
     const Text& text = *node.text();
     std::size_t widest = 0;
     std::istringstream lines(text.text());
     for (std::string line; std::getline(lines, line);) {
-        widest = std::max(widest, line.size());
+        widest = std::max(widest, Characters(line));
     }
     const bool fits = static_cast<float>(widest) * text.fontSize * 0.55f <= node.rect.size.x;
-    const float pixels = text.fontSize * 0.5f;
+    const float pixels = text.fontSize * kSmallestPixelsPerUnit;
     return fits && (pixels >= 24.0f || (text.bold && pixels >= 18.66f));
 }
 
@@ -160,6 +172,7 @@ TEST_P(ContrastTest, EveryScreenAndEveryMomentOfAnAnswerReads) {
     runner().Press(paths::Answer(2));
     ExpectReadable("an answer button held");
     runner().Release(paths::Answer(2));
+    ASSERT_TRUE(Shown(paths::AnswerMark(2))) << "the check is there to be read";
     ExpectReadable("a right answer marked");
     runner().Wait(0.65);
     runner().Wait(3.6);
@@ -173,7 +186,10 @@ TEST_P(ContrastTest, EveryScreenAndEveryMomentOfAnAnswerReads) {
 
     runner().Tap(std::string(paths::kPlayAgainButton));
     runner().Wait(0.3);
+    const int right = std::stoi(Right());
+    const int wrong = std::stoi(Wrong());
     TapWrong();
+    ASSERT_TRUE(Shown(paths::AnswerMark(right)) && Shown(paths::AnswerMark(wrong)));
     ExpectReadable("a wrong answer marked");
 }
 

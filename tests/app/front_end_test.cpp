@@ -15,7 +15,7 @@ class FrontEndTest : public fixtures::GameTest {
 protected:
     void SetUp() override {
         Launch();
-        wiring = WireFrontEnd(*session, sound);
+        wiring = WireFrontEnd(*session, sound, haptics);
         runner().Wait(1.0);  // the start screen in
     }
     // The key, then a frame with what it put into the input.
@@ -27,6 +27,7 @@ protected:
     bool HintsShown() { return Shown(paths::AnswerKey(0)); }
 
     SilentSoundPlayer sound;
+    NoHaptics haptics;
     FrontEndWiring wiring;
     InputMapper input;
 };
@@ -80,6 +81,86 @@ TEST_F(FrontEndTest, TheReadersLevelButtonsSwipeThePagesThroughTheKeys) {
     EXPECT_EQ(LevelPageInView(scene()), 1);
     press(kPreviousLevel);
     EXPECT_EQ(LevelPageInView(scene()), 0);
+}
+
+TEST_F(FrontEndTest, TheSystemsBackIsEscapeButNoKeyboard) {
+    const auto back = [this] {
+        const KeyOutcome outcome = wiring.back(input);
+        RunFrameWithInput(input, scene(), 1.0 / 60.0);
+        return outcome;
+    };
+    EXPECT_EQ(back(), KeyOutcome::leave) << "nothing to go back to from the start screen";
+    runner().Tap(std::string(paths::kStartButton));
+    runner().Wait(1.0);
+    ASSERT_TRUE(Shown(std::string(paths::kLevelSelect)));
+    EXPECT_EQ(back(), KeyOutcome::pressed);
+    runner().Wait(1.0);
+    EXPECT_TRUE(Shown(std::string(paths::kStart)));
+    runner().Tap(std::string(paths::kStartButton));
+    runner().Wait(1.0);
+    runner().Tap(paths::LevelButton(0));
+    runner().Wait(1.0);
+    EXPECT_EQ(back(), KeyOutcome::nothing) << "no way back from a question";
+    EXPECT_TRUE(Shown(std::string(paths::kPlay)));
+    EXPECT_FALSE(HintsShown()) << "a back button is no keyboard";
+}
+
+// A wrong answer and a time-out buzz the device once, for 80 ms, unless the sound is off; a right
+// answer never does.
+class HapticsTest : public fixtures::GameTest {
+protected:
+    struct CountingHaptics final : Haptics {
+        void Buzz(int milliseconds) override { buzzes.push_back(milliseconds); }
+        std::vector<int> buzzes;
+    };
+    void SetUp() override {
+        Launch();
+        wiring = WireFrontEnd(*session, sound, haptics);
+        runner().Wait(1.0);
+    }
+
+    SilentSoundPlayer sound;
+    CountingHaptics haptics;
+    FrontEndWiring wiring;
+};
+
+TEST_F(HapticsTest, AWrongAnswerAndATimeOutBuzzOnceAndOnlyWithTheSoundOn) {
+    struct Case {
+        const char* what;
+        float volume;
+        int rights;
+        bool timeOut;
+        std::vector<int> buzzes;
+    };
+    const Case cases[] = {
+        {"right answers", 1.0f, 2, false, {}},
+        {"a wrong answer", 1.0f, 1, false, {80}},
+        {"a time-out", 1.0f, 1, true, {80}},
+        {"a wrong answer, the sound off", 0.0f, 1, false, {}},
+        {"a time-out, the sound just below on", 0.89f, 1, true, {}},
+    };
+    for (const Case& c : cases) {
+        audio.SetMasterVolume(c.volume);
+        haptics.buzzes.clear();
+        StartGame();
+        runner().Wait(0.3);
+        AnswerRight(c.rights);
+        if (c.rights == 2) {
+            EXPECT_EQ(haptics.buzzes, c.buzzes) << c.what;
+        }
+        if (c.timeOut) {
+            runner().Wait(5.5);
+        } else {
+            TapWrong();
+        }
+        runner().Wait(fixtures::kEndSeconds + 0.1);
+        ASSERT_TRUE(Shown(std::string(paths::kEnd))) << c.what;
+        if (c.rights != 2) {
+            EXPECT_EQ(haptics.buzzes, c.buzzes) << c.what;
+        }
+        runner().Tap(std::string(paths::kHomeButton));
+        runner().Wait(1.0);
+    }
 }
 
 }  // namespace

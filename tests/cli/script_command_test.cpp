@@ -161,5 +161,24 @@ TEST_F(ScriptCommandTest, AMaxDtOfTenSecondsIsTaken) {
     EXPECT_EQ(nlohmann::json::parse(run.lines.back()).at("state").at("time"), 20.0);
 }
 
+// An answer button popping in is drawn at its place and size, only faded, with --reduced-motion.
+TEST_F(ScriptCommandTest, ReducedMotionDrawsAPopAtItsPlace) {
+    const auto drawn = [](const Outcome& run) {
+        const nlohmann::json state = nlohmann::json::parse(run.lines.back()).at("state");
+        for (const auto& node : state.at("nodes")) {
+            if (node.at("path") == "Play/Answers/0") {
+                return node.at("rect");
+            }
+        }
+        return nlohmann::json();
+    };
+    const Outcome popping = Script("call PlayGame\nframe\nstate\n");
+    const Outcome calm = Script("call PlayGame\nframe\nstate\n", {"--reduced-motion"});
+    ASSERT_EQ(calm.status, 0) << calm.err;
+    ASSERT_EQ(popping.status, 0) << popping.err;
+    EXPECT_EQ(drawn(calm), nlohmann::json::parse("[70, 1075, 450, 270]"));
+    EXPECT_NE(drawn(popping), drawn(calm));
+}
+
 }  // namespace
 }  // namespace snapsum

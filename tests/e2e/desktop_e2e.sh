@@ -113,23 +113,8 @@ done
 xdotool "${swipe[@]}" mouseup 1
 wait_for '.levelSelect.nowLevel == 1 and .levelSelect.changing == false'
 
-# A short tap on the medium page's button plays it. A tap counts only when released within
-# 0.15 s of frame time; on a machine so busy that one frame outlasts that, the press reads as
-# held and picks nothing, as the game means it to. A player would tap again, and so does the
-# test. A held press has run at least 0.15 s of frames since the tap (the frame of the press
-# lasts that long), which tells it from a tap the game has yet to see; a tap taken late meanwhile
-# makes the next one harmless (the level is chosen, or it lands between the answer buttons).
-level_taken='(.panels != ["LevelSelect"] or ([.nodes[] | select(.path == "LevelSelect") | .on] == [false]))'
-for attempt in 1 2 3; do
-    before=$(value .time)
-    click_node LevelSelect/Strip/Page1/Card/Button
-    wait_for "$level_taken or .time > $before + 0.14"
-    if jq -e "$level_taken" "$state" >/dev/null; then
-        break
-    fi
-    [ $attempt -lt 3 ] || fail "three taps on the medium level all read as long presses"
-    echo "desktop_e2e: the level tap read as a long press; tapping again" >&2
-done
+# A short tap on the medium page's button plays it (tapped again if it read as a long press).
+tap_level 1
 wait_for '.panels == ["Play"] and .level == "medium" and .right != ""'
 
 # A right answer scores; the next question comes 0.65 s later. An answer button takes a press

@@ -141,6 +141,78 @@ expect_pixel() {
     done
 }
 
+# A short tap on the level button of page $1 plays its level. A tap counts only when released
+# within 0.15 s of frame time; on a machine so busy that one frame outlasts that, the press reads
+# as held and picks nothing, as the game means it to. A player would tap again, and so does the
+# test. A held press has run at least 0.15 s of frames since the tap (the frame of the press
+# lasts that long), which tells it from a tap the game has yet to see; a tap taken late meanwhile
+# makes the next one harmless (the level is chosen, or it lands between the answer buttons).
+tap_level() {
+    local page=$1 attempt before
+    local taken='(.panels != ["LevelSelect"] or ([.nodes[] | select(.path == "LevelSelect") | .on] == [false]))'
+    for attempt in 1 2 3; do
+        before=$(value .time)
+        click_node "LevelSelect/Strip/Page$page/Card/Button"
+        wait_for "$taken or .time > $before + 0.14"
+        if jq -e "$taken" "$state" >/dev/null; then
+            return 0
+        fi
+        [ $attempt -lt 3 ] || fail "three taps on the level of page $page all read as long presses"
+        echo "$e2e_name: the level tap read as a long press; tapping again" >&2
+    done
+}
+
+# The contrast of the text at the path as the screen shows it: in the pixels of its box and 2
+# pixels around it, the pixel of the box that stands out most from the commonest pixel there
+# (the ground the text is drawn on). Prints the ratio, the ink and the ground.
+drawn_contrast() {
+    local rect x0 y0 x1 y1
+    rect=$(jq -c --arg p "$1" '.nodes[] | select(.path == $p) | .rect' "$state")
+    [ -n "$rect" ] || fail "no node $1"
+    x0=$(($(screen_x "$(jq -n "$rect | .[0]")") - 2))
+    y0=$(($(screen_y "$(jq -n "$rect | .[1]")") - 2))
+    x1=$(($(screen_x "$(jq -n "$rect | .[0] + .[2]")") + 2))
+    y1=$(($(screen_y "$(jq -n "$rect | .[1] + .[3]")") + 2))
+    import -window root -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" -depth 8 txt:- |
+        awk -v w=$((x1 - x0)) -v h=$((y1 - y0)) -v m=2 '
+            function digit(hex, at) { return index("0123456789ABCDEF", substr(hex, at, 1)) - 1 }
+            function byte(hex, at) { return 16 * digit(hex, at) + digit(hex, at + 1) }
+            function lin(c) { c /= 255; return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ^ 2.4 }
+            function lum(hex) { return 0.2126 * lin(byte(hex, 2)) + 0.7152 * lin(byte(hex, 4)) + 0.0722 * lin(byte(hex, 6)) }
+            function ratio(a, b,   la, lb) {
+                la = lum(a); lb = lum(b)
+                return la > lb ? (la + 0.05) / (lb + 0.05) : (lb + 0.05) / (la + 0.05)
+            }
+            /^#/ { next }
+            {
+                split($1, at, "[,:]")
+                for (f = 2; f <= NF && substr($f, 1, 1) != "#"; f++) {}
+                hex = toupper(substr($f, 1, 7))
+                count[hex]++
+                if (at[1] >= m && at[2] >= m && at[1] < w - m && at[2] < h - m) inbox[hex] = 1
+            }
+            END {
+                for (hex in count) if (count[hex] > most) { most = count[hex]; ground = hex }
+                ink = ground; best = 1
+                for (hex in inbox) if (ratio(hex, ground) > best) { best = ratio(hex, ground); ink = hex }
+                printf "%.2f %s %s\n", best, ink, ground
+            }'
+}
+
+# The text at the path reads at 4.5:1 from the screen's pixels. The frame is drawn just after the
+# state is written, so the pixels are read again for a while before this fails.
+expect_readable() {
+    local path=$1 what=$2 got deadline=$(($(micros) + 10 * 1000000))
+    while :; do
+        got=$(drawn_contrast "$path")
+        if awk -v r="${got%% *}" 'BEGIN { exit !(r >= 4.5) }'; then
+            echo "$e2e_name: $what $path: ${got#* } (ink, ground) at ${got%% *}:1"
+            return 0
+        fi
+        [ "$(micros)" -lt $deadline ] || fail "$path reads at ${got%% *}:1 (ink and ground ${got#* }) by $what, under 4.5:1"
+        sleep 0.1
+    done
+}
 
 # Waits up to the seconds given for the game to exit, which must be with status 0; `why` ends
 # the failure "the window did not close within N s ...".

@@ -131,6 +131,40 @@ TEST_F(AnimatorTest, TheHeldShareOfAWayOutChangesNothingToDraw) {
     EXPECT_EQ(scene.revision(), ended);
 }
 
+// Calm motion changes only the look: no scale, no offset, an alpha that follows the progress; the
+// way out ends with its event after as many frames as without it.
+TEST_F(AnimatorTest, CalmMotionDrawsEveryLookAsACrossFadeOnTheSameTiming) {
+    for (const AnimationLook look : {AnimationLook::pop, AnimationLook::slideLeft,
+                                     AnimationLook::slideDown, AnimationLook::fade}) {
+        SCOPED_TRACE("look " + std::to_string(static_cast<int>(look)));
+        std::vector<std::uint64_t> lengths;
+        for (const bool calm : {false, true}) {
+            scene.SetCalmMotion(calm);
+            animator.look = look;
+            animator.Rest(true);
+            animator.SetBool(Animator::kOn, false);
+            const std::uint64_t from = scene.frameCount();
+            float alpha = 1.0f;
+            while (animator.running() && scene.frameCount() < from + 100) {
+                Frames(1);
+                if (calm && animator.running()) {
+                    EXPECT_FLOAT_EQ(animator.Scale(), 1.0f);
+                    EXPECT_FLOAT_EQ(animator.Offset().x, 0.0f);
+                    EXPECT_FLOAT_EQ(animator.Offset().y, 0.0f);
+                    EXPECT_LT(animator.Alpha(), alpha);
+                    EXPECT_GT(animator.Alpha(), 0.0f);
+                    alpha = animator.Alpha();
+                }
+            }
+            EXPECT_EQ(Take(),
+                      (fixtures::Events{"p.Out", "p.out@" + std::to_string(scene.frameCount())}));
+            lengths.push_back(scene.frameCount() - from);
+        }
+        EXPECT_EQ(lengths[0], lengths[1]);
+        EXPECT_EQ(lengths[1], 30U) << "0.5 s of 1/60 s frames";
+    }
+}
+
 TEST_F(AnimatorTest, KeepsOtherParametersByNameApartFromOn) {
     animator.SetBool("Night", true);
     animator.SetBool("Fast", true);

@@ -1,16 +1,9 @@
 #include "game/screens/start_canvas_script.h"
 
-#include "scene/scene.h"
 #include "game/screens/game_mng.h"
+#include "scene/scene.h"
 
 namespace snapsum {
-
-namespace {
-
-// The sound counts as on from this volume up, compared in single precision.
-constexpr float kSoundOnFrom = 0.9f;
-
-}  // namespace
 
 StartCanvasScript::StartCanvasScript(Image& background, Image& modeImage, std::string storePackage)
     : m_bgImage(&background), m_modeImage(&modeImage), storePackage_(std::move(storePackage)) {

@@ -16,6 +16,8 @@ public:
     // The background of each colour mode.
     static constexpr Colour kDay{1.0f, 1.0f, 1.0f, 1.0f};
     static constexpr Colour kNight = Colour::Bytes(35, 40, 51);
+    // The sound counts as on from this master volume up, compared in single precision.
+    static constexpr float kSoundOnFrom = 0.9f;
 
     // `storePackage` is the app's store package identifier, for the rate link.
     StartCanvasScript(Image& background, Image& modeImage, std::string storePackage);

@@ -48,6 +48,9 @@ void snapsum_js_store_raise(const char* key, int length, std::int32_t value);
 // before it writes (snapsum_store_problem decides).
 void snapsum_js_store_set_aside(const char* key, int length);
 
+// navigator.vibrate(ms), where the browser has it.
+void snapsum_js_vibrate(int ms);
+
 void snapsum_js_open_url(const char* url, int length);
 void snapsum_js_console_log(const char* line, int length);
 void snapsum_js_console_warn(const char* line, int length);

@@ -289,6 +289,12 @@ var SnapsumLibrary = {
     SnapsumWeb.write(SnapsumWeb.text(key, length), null, 'aside');
   },
 
+  snapsum_js_vibrate: function (ms) {
+    if (typeof navigator.vibrate === 'function') {
+      navigator.vibrate(ms);
+    }
+  },
+
   snapsum_js_open_url: function (url, length) {
     var address = SnapsumWeb.text(url, length);
     // Not 'noopener', which makes every open look refused: the new tab is cut loose instead.

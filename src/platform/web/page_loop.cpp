@@ -41,6 +41,7 @@ public:
         Schedule();
     }
     bool Key(std::string_view key);
+    KeyOutcome Back();
     void Visibility(bool visible);
     void AnimationFrame(double ms);
     void Timer() {
@@ -53,6 +54,8 @@ public:
     // button of the layer alone the press of its key, as the keyboard's.
     void ReaderPress(std::string_view target, bool isKey);
     std::uint64_t frames() const { return frames_; }
+    // After an event: a frame if one is wanted now, else the wait goes on.
+    void Schedule();
     const Letterbox& letterbox() const { return letterbox_; }
     Vec2 pixels() const { return pixels_; }
 
@@ -73,8 +76,6 @@ private:
             snapsum_js_clear_timer();
         }
     }
-    // After an event: a frame if one is wanted now, else the wait goes on.
-    void Schedule();
     // After a frame, or when nothing asks for one: a frame, a timer or nothing, as the pacer says.
     void Plan();
     void Draw();
@@ -107,6 +108,15 @@ bool PageLoop::Key(std::string_view key) {
     Schedule();
     // A key of the game's is kept from the browser, whether or not it did something now.
     return outcome != KeyOutcome::unbound;
+}
+
+KeyOutcome PageLoop::Back() {
+    if (!hooks_.back) {
+        return KeyOutcome::unbound;
+    }
+    const KeyOutcome outcome = hooks_.back(input_);
+    Schedule();
+    return outcome;
 }
 
 void PageLoop::Visibility(bool visible) {
@@ -335,6 +345,16 @@ void RunInPage(Scene& scene, PageHooks hooks, float widthPixels, float heightPix
     thePage = std::make_unique<PageLoop>(scene, std::move(hooks));
     thePage->Resize(widthPixels, heightPixels);
     Listen();
+}
+
+void WakePage() {
+    if (thePage) {
+        thePage->Schedule();
+    }
+}
+
+KeyOutcome PageBack() {
+    return thePage ? thePage->Back() : KeyOutcome::unbound;
 }
 
 }  // namespace snapsum

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "draw/scene_drawer.h"
+#include "scene/input_mapper.h"
 #include "scene/key_target.h"
 #include "scene/reader_view.h"
 #include "scene/scene.h"
@@ -18,6 +19,7 @@ namespace snapsum {
 struct PageHooks {
     PictureLibrary pictures;
     KeyHandler keys;  // what a key press does, by its KeyboardEvent.key
+    std::function<KeyOutcome(InputMapper& input)> back;  // what the browser's back does
     // What the page's accessibility layer shows (the DOM beside the canvas), asked after frames.
     std::function<ReaderView()> reader;
 };
@@ -26,5 +28,13 @@ struct PageHooks {
 // returns at once: the browser calls back with its frames, timers and events, for the life of
 // the page. `scene` and the hooks' targets must live as long.
 void RunInPage(Scene& scene, PageHooks hooks, float widthPixels, float heightPixels);
+
+// Something outside the page's events changed the scene (a setting of the browser's): the page
+// plans its frames again, drawing what changed.
+void WakePage();
+
+// The browser's back (its button, a phone's back gesture): the game's back through the page's
+// input, as the hooks' `back` says; unbound without a running page.
+KeyOutcome PageBack();
 
 }  // namespace snapsum

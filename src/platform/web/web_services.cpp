@@ -96,6 +96,10 @@ void WebAudio::Play(SoundEffect effect) {
     }
 }
 
+void WebHaptics::Buzz(int milliseconds) {
+    snapsum_js_vibrate(milliseconds);
+}
+
 std::string WebAddressOf(std::string_view url, std::string_view storePage) {
     if (std::any_of(url.begin(), url.end(), IsControl)) {
         return {};

@@ -62,6 +62,12 @@ private:
     bool available_ = false;
 };
 
+// The device's vibrator, through navigator.vibrate where the browser has it.
+class WebHaptics final : public Haptics {
+public:
+    void Buzz(int milliseconds) override;
+};
+
 // Opens links in a new tab. The store's market:// link opens as the store's web page.
 class WebUrlOpener final : public UrlOpener {
 public:

@@ -1,6 +1,7 @@
 // The game's web page: loads the fonts, the stored values and the game's module together, starts
 // the game in the canvas before its first frame, and keeps the canvas at the page's size in
-// device pixels (the game listens to the pointers, keys and visibility itself). For tests and
+// device pixels (the game listens to the pointers, keys and visibility itself); it hands the game
+// the browser's back button and its wish for reduced motion. For tests and
 // bug reports, on window: snapsumState() (the scripted-play state), snapsumScript(script, args)
 // (a script played on a session of its own, as `snapsum script` plays it), snapsumFrames(),
 // snapsumFirstFrame() and snapsumPagePoint(x, y).
@@ -92,13 +93,52 @@
     });
   }
 
-  // The page's flags: ?seed=7&ad-fill=never is --seed 7 --ad-fill never.
+  // The page's flags: ?seed=7&ad-fill=never is --seed 7 --ad-fill never; and --reduced-motion
+  // where the browser asks for less motion.
   function pageFlags() {
     const words = [];
     new URLSearchParams(location.search).forEach((value, name) => {
       words.push('--' + name, value);
     });
+    if (reducedMotion() && reducedMotion().matches) {
+      words.push('--reduced-motion');
+    }
     return words.join(' ');
+  }
+
+  // The browser's wish for less motion, or null where it cannot say.
+  function reducedMotion() {
+    return window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
+  }
+
+  // The game follows the wish as it changes.
+  function followReducedMotion(module) {
+    const query = reducedMotion();
+    if (query && query.addEventListener) {
+      query.addEventListener('change', (e) => module._snapsum_reduced_motion(e.matches ? 1 : 0));
+    }
+  }
+
+  // The browser's back button (a phone's back) does what Escape does. One history entry of the
+  // game's own sits above the page's: a back comes to the page's entry, the game goes back, and
+  // the entry is pushed again, as it is during a game (where back does nothing); from the start
+  // screen, with nowhere left to go back to, the page lets the browser leave.
+  function handleBack(module) {
+    const kLeave = 3;
+    const isOurs = (entry) => entry !== null && typeof entry === 'object' && entry.snapsumGame;
+    if (!isOurs(history.state)) {
+      history.pushState({snapsumGame: true}, '');
+    }
+    window.addEventListener('popstate', (e) => {
+      if (isOurs(e.state)) {
+        return;  // forward again, onto the game's entry
+      }
+      if (module._snapsum_back() === kLeave) {
+        history.back();
+      } else {
+        history.pushState({snapsumGame: true}, '');
+      }
+    });
   }
 
   function fitCanvas(module) {
@@ -209,6 +249,8 @@
     module.ccall('snapsum_start', null, ['string', 'number', 'number'],
                  [pageFlags(), canvas.width, canvas.height]);
     listen(module);
+    followReducedMotion(module);
+    handleBack(module);
     // Once the game runs, so that its own files are not fetched twice at once.
     if (navigator.serviceWorker) {
       navigator.serviceWorker.register('service_worker.js')
