@@ -3,8 +3,8 @@
 #include "game/ads/ads_mng.h"
 #include "game/play/score_mng.h"
 #include "game/play/time_count_script.h"
-#include "scene/scene.h"
 #include "game/screens/game_mng.h"
+#include "scene/scene.h"
 
 namespace snapsum {
 

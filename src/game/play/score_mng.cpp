@@ -1,9 +1,9 @@
 #include "game/play/score_mng.h"
 
 #include "engine/question.h"
-#include "scene/scene.h"
 #include "game/screens/end_canvas_script.h"
 #include "game/screens/ui_mng.h"
+#include "scene/scene.h"
 
 namespace snapsum {
 

@@ -1,8 +1,8 @@
 #include "game/play/time_count_script.h"
 
 #include "game/play/question_and_answer_script.h"
-#include "scene/scene.h"
 #include "game/screens/ui_mng.h"
+#include "scene/scene.h"
 
 namespace snapsum {
 

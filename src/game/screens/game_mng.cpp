@@ -2,8 +2,8 @@
 
 #include "game/play/question_and_answer_script.h"
 #include "game/play/score_mng.h"
-#include "scene/scene.h"
 #include "game/screens/ui_mng.h"
+#include "scene/scene.h"
 
 namespace snapsum {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "scene/scene.h"
 #include "game/screens/game_mng.h"
 #include "game/screens/ui_mng.h"
+#include "scene/scene.h"
 
 namespace snapsum {
 

@@ -314,8 +314,8 @@ Redraw PlanRedraw(const RecordedFrame& before, const RecordedFrame& now, bool wh
     std::erase_if(areas, kEmpty);
     // Most of the output changed: drawing it all costs no more than picking what to draw. An
     // output of no pixels is not drawn at all.
-    redraw.all = !areas.empty() && (whole || !sameOutput || !persistent ||
-                                    4 * pixels >= 3LL * output.w * output.h);
+    redraw.all = !areas.empty() &&
+                 (whole || !sameOutput || !persistent || 4 * pixels >= 3LL * output.w * output.h);
     redraw.bounds = redraw.all ? output : bounds;
     redraw.pixels = redraw.all ? static_cast<long long>(output.w) * output.h : pixels;
     return redraw;

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/ads/ad_scene_fixture.h"
-#include "game/ads/ads_mng.h"
 #include "fixtures/game_fixture.h"
 #include "fixtures/scene_fixture.h"
+#include "game/ads/ad_scene_fixture.h"
+#include "game/ads/ads_mng.h"
 
 namespace snapsum {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/game_fixture.h"
 #include "game/ads/ad_scene_fixture.h"
 #include "game/ads/ads_mng.h"
 #include "game/ads/show_ads_if_load_complete.h"
-#include "fixtures/game_fixture.h"
 
 namespace snapsum {
 namespace {
