@@ -656,9 +656,9 @@ async function idleRound(browser, url) {
       const frames = window.__bench.frames;
       return performance.now() - (frames.length ? frames[frames.length - 1][1] : 0) > 500;
     }, undefined, 20000);
-    const from = await page.evaluate(() => performance.now());
+    const [from, stepsFrom] = await page.evaluate(() => [performance.now(), window.snapsumFrames()]);
     await sleep(idleSeconds * 1000);
-    const to = await page.evaluate(() => performance.now());
+    const [to, stepsTo] = await page.evaluate(() => [performance.now(), window.snapsumFrames()]);
     const bench = await page.evaluate(() => window.__bench);
     const inside = (t) => t >= from && t < to;
     const answers = bench.logs.filter(([, line]) => /Handle\w+ event received/.test(line));
@@ -702,6 +702,7 @@ async function idleRound(browser, url) {
     }
     return {
       frames: frames.length,
+      steps: stepsTo - stepsFrom,
       draws: draws.length,
       due: moments.length,
       atDue: frames.length - stray.length,
@@ -817,9 +818,9 @@ try {
   if (only.includes('idle')) {
     output.push('', `Idle ${idleSeconds} s on the settled start screen, ?ad-fill=never, round by round ` +
                     '(goal: at most two frames a due moment, none elsewhere):', '',
-                '| Round | Animation frames | Drawn | Due moments | Frames at them | At no due event | Most at one moment |',
-                '|---|---|---|---|---|---|---|');
-    idles.forEach((r, i) => output.push(`| ${i + 1} | ${r.frames} | ${r.draws} | ${r.due} | ${r.atDue} | ${r.stray.length} | ${r.most} |`));
+                '| Round | Animation frames | Drawn | snapsumFrames() (the scene's steps) | Due moments | Frames at them | At no due event | Most at one moment |',
+                '|---|---|---|---|---|---|---|---|');
+    idles.forEach((r, i) => output.push(`| ${i + 1} | ${r.frames} | ${r.draws} | ${r.steps} | ${r.due} | ${r.atDue} | ${r.stray.length} | ${r.most} |`));
     const worst = Math.max(...idles.map((r) => r.most));
     const strays = idles.reduce((n, r) => n + r.stray.length, 0);
     output.push('', `Goal ${worst <= 2 && strays === 0 ? 'met' : 'not met'}: at most ${worst} frames at one due moment, ` +
