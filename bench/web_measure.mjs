@@ -818,7 +818,7 @@ try {
   if (only.includes('idle')) {
     output.push('', `Idle ${idleSeconds} s on the settled start screen, ?ad-fill=never, round by round ` +
                     '(goal: at most two frames a due moment, none elsewhere):', '',
-                '| Round | Animation frames | Drawn | snapsumFrames() (the scene's steps) | Due moments | Frames at them | At no due event | Most at one moment |',
+                '| Round | Animation frames | Drawn | snapsumFrames() (the scene\'s steps) | Due moments | Frames at them | At no due event | Most at one moment |',
                 '|---|---|---|---|---|---|---|---|');
     idles.forEach((r, i) => output.push(`| ${i + 1} | ${r.frames} | ${r.draws} | ${r.steps} | ${r.due} | ${r.atDue} | ${r.stray.length} | ${r.most} |`));
     const worst = Math.max(...idles.map((r) => r.most));
