@@ -14,6 +14,7 @@ Called by bench/run, which builds what it needs; the settings come from the envi
 bench/run)."""
 
 import os
+import shutil
 import signal
 import statistics
 import subprocess
@@ -452,6 +453,7 @@ def main():
                 measure_round(work, xvfb.display, renderer, results[renderer])
     finally:
         xvfb.close()
+        shutil.rmtree(work, ignore_errors=True)
     took = time.time() - began
     print("| Figure | Renderer | Against | Game | Floor | Ratio | Spread | Goal | Met | Floor max/min |")
     print("|---|---|---|---|---|---|---|---|---|---|")
