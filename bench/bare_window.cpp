@@ -1,17 +1,100 @@
-// The baseline of bench/run: a bare SDL2 window of the game's size with the game's renderer
-// flags. `bare_window idle` presents once, then again only for a key press; `bare_window play`
-// clears and presents 60 times a second. Both run until the window is closed (or SIGTERM).
+// The floors of bench/run: an SDL2 window of the game's size with the game's renderer flags.
+// `bare_window idle` presents once, then again only for a key press; `bare_window play` clears
+// and presents 60 times a second. Both run until the window is closed (or SIGTERM).
+// Built a second time as `text_window` (BENCH_TEXT_FLOOR): the same window, which also opens
+// the game's font as the game finds it (DejaVu Sans where Debian puts it, else through
+// fontconfig) with TTF_OpenFont at the game's size, unhinted, renders one string with
+// TTF_RenderUTF8_Blended into a texture before its first present and copies it in every present:
+// what any window that shows a line of the game's text pays at least, in memory and at start.
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
 
+#ifdef BENCH_TEXT_FLOOR
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+#endif
+
 namespace {
 
-void Paint(SDL_Renderer* renderer, Uint8 shade) {
-    SDL_SetRenderDrawColor(renderer, shade, 241, 246, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
+#ifdef BENCH_TEXT_FLOOR
+// The game's regular face, found as the game finds it; the path is copied into `path`.
+bool FindFont(char* path, std::size_t size) {
+    constexpr const char* kDebian = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    struct stat file {};
+    if (stat(kDebian, &file) == 0 && S_ISREG(file.st_mode)) {
+        std::snprintf(path, size, "%s", kDebian);
+        return true;
+    }
+    if (FcInit() == FcFalse) {
+        return false;
+    }
+    bool found = false;
+    if (FcPattern* wanted =
+            FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"))) {
+        FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+        FcDefaultSubstitute(wanted);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(nullptr, wanted, &result)) {
+            FcChar8* name = nullptr;
+            if (result == FcResultMatch &&
+                FcPatternGetString(match, FC_FILE, 0, &name) == FcResultMatch) {
+                std::snprintf(path, size, "%s", reinterpret_cast<const char*>(name));
+                found = true;
+            }
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(wanted);
+    }
+    FcFini();
+    return found;
+}
+
+// The one line of text, rendered once.
+SDL_Texture* RenderLine(SDL_Renderer* renderer, SDL_Rect& where) {
+    char path[4096];
+    if (TTF_Init() != 0 || !FindFont(path, sizeof path)) {
+        std::fprintf(stderr, "text_window: no font (%s)\n", TTF_GetError());
+        return nullptr;
+    }
+    TTF_Font* font = TTF_OpenFont(path, 32);
+    if (font == nullptr) {
+        std::fprintf(stderr, "text_window: %s: %s\n", path, TTF_GetError());
+        return nullptr;
+    }
+    TTF_SetFontHinting(font, TTF_HINTING_NONE);
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(font, "Snapsum 7 + 8 = 15", SDL_Color{40, 44, 52, 255});
+    TTF_CloseFont(font);
+    if (surface == nullptr) {
+        std::fprintf(stderr, "text_window: %s\n", TTF_GetError());
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    where = SDL_Rect{40, 40, surface->w, surface->h};
+    SDL_FreeSurface(surface);
+    if (texture == nullptr) {
+        std::fprintf(stderr, "text_window: %s\n", SDL_GetError());
+    }
+    return texture;
+}
+#endif
+
+struct Window {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* line = nullptr;
+    SDL_Rect lineAt{};
+};
+
+void Paint(const Window& window, Uint8 shade) {
+    SDL_SetRenderDrawColor(window.renderer, shade, 241, 246, 255);
+    SDL_RenderClear(window.renderer);
+    if (window.line != nullptr) {
+        SDL_RenderCopy(window.renderer, window.line, nullptr, &window.lineAt);
+    }
+    SDL_RenderPresent(window.renderer);
 }
 
 }  // namespace
@@ -22,17 +105,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window =
+    SDL_Window* sdlWindow =
         SDL_CreateWindow("Bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* renderer =
-        window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
-    if (renderer == nullptr) {
+    Window window;
+    window.renderer = sdlWindow != nullptr
+                          ? SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_PRESENTVSYNC)
+                          : nullptr;
+    if (window.renderer == nullptr) {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
         return 1;
     }
+#ifdef BENCH_TEXT_FLOOR
+    window.line = RenderLine(window.renderer, window.lineAt);
+    if (window.line == nullptr) {
+        return 1;
+    }
+#endif
     Uint8 shade = 238;
-    Paint(renderer, shade);
+    Paint(window, shade);
     const Uint64 ticksPerFrame = SDL_GetPerformanceFrequency() / 60;
     Uint64 deadline = SDL_GetPerformanceCounter() + ticksPerFrame;
     for (bool running = true; running;) {
@@ -59,11 +150,17 @@ int main(int argc, char** argv) {
             redraw = true;
         }
         if (running && redraw) {
-            Paint(renderer, shade);
+            Paint(window, shade);
         }
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+    if (window.line != nullptr) {
+        SDL_DestroyTexture(window.line);
+    }
+    SDL_DestroyRenderer(window.renderer);
+    SDL_DestroyWindow(sdlWindow);
+#ifdef BENCH_TEXT_FLOOR
+    TTF_Quit();
+#endif
     SDL_Quit();
     return 0;
 }
