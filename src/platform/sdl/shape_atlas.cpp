@@ -11,11 +11,20 @@ namespace snapsum {
 
 namespace {
 
-// Shapes drawn into the atlas in one frame at most; a shape larger than a quarter of the atlas
-// always goes as triangles.
+// Shapes drawn into the atlas in one frame at most; a shape larger than a quarter of the largest
+// atlas always goes as triangles.
 constexpr int kShapesPerFrame = 16;
 // Between shapes, a clear pixel.
 constexpr int kGap = 1;
+
+// An atlas of w x h pixels doubled, up to `largest`: across while it is less than twice as wide
+// as tall (the shelves run across), else down.
+SDL_Point Doubled(int w, int h, SDL_Point largest) {
+    if ((w < 2 * h || h >= largest.y) && w < largest.x) {
+        return {std::min(2 * w, largest.x), h};
+    }
+    return {w, std::min(2 * h, largest.y)};
+}
 
 // Sizes in keys to a quarter pixel: what differs less looks the same.
 std::string Quarters(float pixels) {
@@ -126,22 +135,43 @@ private:
 }  // namespace
 
 std::optional<SDL_Rect> Shelves::Place(int w, int h) {
-    if (next.x + w > width) {
-        next = {0, next.y + shelfHeight + kGap};
-        shelfHeight = 0;
-    }
-    if (w > width || next.y + h > height) {
+    if (w > width_) {
         return std::nullopt;
     }
-    const SDL_Rect place{next.x, next.y, w, h};
-    next.x += w + kGap;
-    shelfHeight = std::max(shelfHeight, h);
+    // The least tall shelf that is tall enough and has room across, so that room left on the
+    // shelves above (after the atlas grew wider) is used.
+    Shelf* on = nullptr;
+    for (Shelf& shelf : shelves_) {
+        if (shelf.next + w <= width_ && h <= shelf.height &&
+            (on == nullptr || shelf.height < on->height)) {
+            on = &shelf;
+        }
+    }
+    if (on == nullptr) {
+        Shelf& last = shelves_.back();
+        if (last.next + w <= width_ && last.y + h <= height_) {
+            on = &last;
+        } else {
+            const int y = last.y + last.height + kGap;
+            if (y + h > height_) {
+                return std::nullopt;
+            }
+            on = &shelves_.emplace_back(Shelf{y, h, 0});
+        }
+        on->height = std::max(on->height, h);
+    }
+    const SDL_Rect place{on->next, on->y, w, h};
+    on->next += w + kGap;
     return place;
 }
 
 void Shelves::Start(SDL_Point at, int firstHeight) {
-    next = at;
-    shelfHeight = firstHeight;
+    shelves_.assign(1, Shelf{at.y, firstHeight, at.x});
+}
+
+void Shelves::Grow(int width, int height) {
+    width_ = width;
+    height_ = height;
 }
 
 ShapeAtlas::ShapeAtlas(SDL_Renderer& renderer, bool enabled)
@@ -149,19 +179,31 @@ ShapeAtlas::ShapeAtlas(SDL_Renderer& renderer, bool enabled)
 
 void ShapeAtlas::BeginFrame() {
     madeThisFrame_ = 0;
-    if (clearAtlas_) {
+    if (fullAtlas_) {
         // Nothing kept samples the atlas now: last frame's draws of it differ by generation.
-        clearAtlas_ = false;
+        fullAtlas_ = false;
         ++generation_;
-        slots_.clear();
-        shelves_.Start({kWhite + kGap, 0}, kWhite);
+        if (atlasSize().x < kLargestSize.x || atlasSize().y < kLargestSize.y) {
+            Grow();
+        } else {
+            slots_.clear();
+            shelves_.Start({kWhite + kGap, 0}, kWhite);
+        }
     }
-    if (!movingPlaces_.empty()) {
-        // The moving shapes are made again each frame they are drawn.
+    if (!movingPlaces_.empty() || fullMoving_) {
+        // The moving shapes are made again each frame they are drawn, in a larger atlas when
+        // they found no room in the last frame's.
         ++movingGeneration_;
         movingPlaces_.clear();
         movingLarge_.clear();
         movingShelves_.Start({0, 0}, 0);
+        if (fullMoving_) {
+            fullMoving_ = false;
+            moving_.reset();
+            const SDL_Point size =
+                Doubled(movingShelves_.width(), movingShelves_.height(), kMovingLargestSize);
+            movingShelves_.Grow(size.x, size.y);
+        }
     }
 }
 
@@ -173,6 +215,7 @@ void ShapeAtlas::EndFrame() {
 void ShapeAtlas::Forget() {
     atlas_.reset();
     slots_.clear();
+    fullAtlas_ = false;
     ++generation_;
     moving_.reset();
     movingPlaces_.clear();
@@ -188,8 +231,18 @@ bool ShapeAtlas::Ready() {
     if (atlas_ || atlasFailed_) {
         return atlas_ != nullptr;
     }
+    if (!Create()) {
+        return false;
+    }
+    slots_.clear();
+    shelves_.Start({kWhite + kGap, 0}, kWhite);
+    return true;
+}
+
+bool ShapeAtlas::Create() {
+    const SDL_Point size = atlasSize();
     atlas_.reset(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                   kWidth, kHeight));
+                                   size.x, size.y));
     if (!atlas_) {
         atlasFailed_ = true;
         return false;
@@ -200,16 +253,44 @@ bool ShapeAtlas::Ready() {
     const std::vector<Uint32> white(kWhite * kWhite, 0xffffffffu);
     const SDL_Rect patch{0, 0, kWhite, kWhite};
     SDL_UpdateTexture(atlas_.get(), &patch, white.data(), kWhite * 4);
-    slots_.clear();
-    shelves_.Start({kWhite + kGap, 0}, kWhite);
     return true;
 }
 
-const SDL_Rect* ShapeAtlas::Shape(const std::string& key, int width, int height, const Ink& ink) {
-    if (auto found = slots_.find(key); found != slots_.end()) {
-        return &found->second;
+void ShapeAtlas::Grow() {
+    const SDL_Point size = Doubled(atlasSize().x, atlasSize().y, kLargestSize);
+    shelves_.Grow(size.x, size.y);
+    if (!atlas_) {
+        return;  // made at this size when first wanted
     }
-    if (!enabled_ || width < 1 || height < 1 || width > kWidth / 2 || height > kHeight / 2) {
+    // The old pixels go before the new texture is made (the two at once would be the atlas's
+    // largest cost in memory), and each shape is drawn again by its ink at its place, which
+    // the painter's draws keep pointing to.
+    atlas_.reset();
+    if (!Create()) {
+        slots_.clear();
+        return;
+    }
+    std::erase_if(slots_, [this](const auto& entry) {
+        return !Make(*atlas_, entry.second.place, entry.second.ink);
+    });
+}
+
+SDL_FPoint ShapeAtlas::WhiteCentre() const {
+    const SDL_Point size = atlasSize();
+    return {0.5f * kWhite / static_cast<float>(size.x), 0.5f * kWhite / static_cast<float>(size.y)};
+}
+
+const SDL_Rect* ShapeAtlas::Placed(const std::string& key) const {
+    const auto found = slots_.find(key);
+    return found != slots_.end() ? &found->second.place : nullptr;
+}
+
+const SDL_Rect* ShapeAtlas::Shape(const std::string& key, int width, int height, const Ink& ink) {
+    if (const SDL_Rect* place = Placed(key)) {
+        return place;
+    }
+    if (!enabled_ || width < 1 || height < 1 || width > kLargestSize.x / 2 ||
+        height > kLargestSize.y / 2) {
         return nullptr;
     }
     // Only a shape drawn the same in the frame before: one that an animation resizes on every
@@ -218,40 +299,31 @@ const SDL_Rect* ShapeAtlas::Shape(const std::string& key, int width, int height,
     if (!wantedBefore_.contains(key) || madeThisFrame_ >= kShapesPerFrame || !Ready()) {
         return nullptr;
     }
-    // When the atlas is full it starts over.
     const std::optional<SDL_Rect> place = shelves_.Place(width, height);
     if (!place) {
-        // This frame's draws sample the atlas: it starts over at the next frame.
-        clearAtlas_ = true;
+        // This frame's draws sample the atlas as it is: it grows, or at its largest starts
+        // over, at the next frame.
+        fullAtlas_ = true;
         return nullptr;
     }
     ++madeThisFrame_;
     if (!Make(*atlas_, *place, ink)) {
         return nullptr;
     }
-    return &slots_.emplace(key, *place).first->second;
+    return &slots_.emplace(key, Slot{*place, ink}).first->second.place;
 }
 
 const SDL_Rect* ShapeAtlas::MovingShape(int side, const Ink& ink, Colour colour,
                                         SDL_Texture*& texture) {
     const Ink coloured = Coloured(ink, ToSdl(colour));
-    if (side > kMovingHeight) {
-        // Larger than the moving shapes' atlas (the badge at launch): a texture of its own for
-        // the frame.
-        TexturePtr own(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STATIC, side, side));
-        const SDL_Rect place{0, 0, side, side};
-        if (!own || !Make(*own, place, coloured)) {
-            return nullptr;
-        }
-        SDL_SetTextureBlendMode(own.get(), SDL_BLENDMODE_BLEND);
-        texture = own.get();
-        movingLarge_.push_back(std::move(own));
-        return &movingPlaces_.emplace_back(place);
+    if (side > kMovingLargestSize.y) {
+        // Larger than the moving shapes' atlas grows (the badge at launch).
+        return OwnTexture(side, coloured, texture);
     }
     if (!moving_ && !movingFailed_) {
         moving_.reset(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STATIC, kMovingWidth, kMovingHeight));
+                                        SDL_TEXTUREACCESS_STATIC, movingShelves_.width(),
+                                        movingShelves_.height()));
         movingFailed_ = !moving_;
         if (moving_) {
             SDL_SetTextureBlendMode(moving_.get(), SDL_BLENDMODE_BLEND);
@@ -261,11 +333,33 @@ const SDL_Rect* ShapeAtlas::MovingShape(int side, const Ink& ink, Colour colour,
         return nullptr;
     }
     const std::optional<SDL_Rect> place = movingShelves_.Place(side, side);
-    if (!place || !Make(*moving_, *place, coloured)) {
+    if (!place) {
+        if (movingShelves_.width() >= kMovingLargestSize.x &&
+            movingShelves_.height() >= kMovingLargestSize.y) {
+            return nullptr;
+        }
+        // The atlas grows at the next frame; meanwhile the shape has a texture of its own.
+        fullMoving_ = true;
+        return OwnTexture(side, coloured, texture);
+    }
+    if (!Make(*moving_, *place, coloured)) {
         return nullptr;
     }
     texture = moving_.get();
     return &movingPlaces_.emplace_back(*place);
+}
+
+const SDL_Rect* ShapeAtlas::OwnTexture(int side, const Ink& coloured, SDL_Texture*& texture) {
+    TexturePtr own(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                     side, side));
+    const SDL_Rect place{0, 0, side, side};
+    if (!own || !Make(*own, place, coloured)) {
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(own.get(), SDL_BLENDMODE_BLEND);
+    texture = own.get();
+    movingLarge_.push_back(std::move(own));
+    return &movingPlaces_.emplace_back(place);
 }
 
 bool ShapeAtlas::Make(SDL_Texture& texture, const SDL_Rect& place, const Ink& ink) {
