@@ -50,6 +50,62 @@ SDL_Rect Unite(const SDL_Rect& a, const SDL_Rect& b) {
     return both;
 }
 
+// FNV-1a over the bytes of each value: a draw's key.
+class Key {
+public:
+    template <typename T>
+    void Add(const T& value) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (std::size_t i = 0; i < sizeof(T); ++i) {
+            hash_ = (hash_ ^ bytes[i]) * 0x100000001b3ULL;
+        }
+    }
+    // Floats that compare equal have one key: -0 is 0.
+    void Add(float value) { Add<float>(value == 0.0f ? 0.0f : value); }
+    void Add(const SDL_Color& c) {
+        for (const Uint8 channel : {c.r, c.g, c.b, c.a}) {
+            Add(channel);
+        }
+    }
+    void Add(const SDL_Vertex& v) {
+        Add(v.position.x);
+        Add(v.position.y);
+        Add(v.color);
+        Add(v.tex_coord.x);
+        Add(v.tex_coord.y);
+    }
+    std::uint64_t value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+// The key of what SameDraw compares of a draw, but its vertices and indices.
+Key DrawKey(const RecordedDraw& d) {
+    Key key;
+    key.Add(d.kind);
+    key.Add(d.texture);
+    key.Add(d.pixels);
+    key.Add(d.colour);
+    for (const float v : {d.target.x, d.target.y, d.target.w, d.target.h}) {
+        key.Add(v);
+    }
+    for (const int v : {d.source.x, d.source.y, d.source.w, d.source.h}) {
+        key.Add(v);
+    }
+    key.Add(d.vertexCount);
+    key.Add(d.indexCount);
+    return key;
+}
+
+// A fill's or copy's exact pixels, and its key.
+void Finish(RecordedDraw& d) {
+    const std::optional<SDL_Rect> exact = OnWholePixels(d.target);
+    d.onWholePixels = exact.has_value();
+    d.exact = exact.value_or(SDL_Rect{});
+    d.key = DrawKey(d).value();
+}
+
 // An area with no pixels.
 constexpr auto kEmpty = [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; };
 
@@ -174,6 +230,14 @@ bool RecordedFrame::KeepGeometry(SDL_Texture* texture, std::uint64_t pixels,
     draw.bounds = Around(x0, y0, x1, y1);
     vertices.insert(vertices.end(), kept.begin(), kept.end());
     indices.insert(indices.end(), order.begin(), order.end());
+    Key key = DrawKey(draw);
+    for (const SDL_Vertex& v : kept) {
+        key.Add(v);
+    }
+    for (const int i : order) {
+        key.Add(i);
+    }
+    draw.key = key.value();
     draws.push_back(draw);
     return true;
 }
@@ -184,6 +248,7 @@ void RecordedFrame::KeepFill(SDL_FRect target, SDL_Color colour) {
     draw.colour = colour;
     draw.target = target;
     draw.bounds = Around(target.x, target.y, target.x + target.w, target.y + target.h);
+    Finish(draw);
     draws.push_back(draw);
 }
 
@@ -197,12 +262,13 @@ void RecordedFrame::KeepCopy(SDL_Texture* texture, std::uint64_t pixels, const S
     draw.target = target;
     draw.source = source;
     draw.bounds = Around(target.x, target.y, target.x + target.w, target.y + target.h);
+    Finish(draw);
     draws.push_back(draw);
 }
 
 bool SameDraw(const RecordedFrame& a, const RecordedDraw& x, const RecordedFrame& b,
               const RecordedDraw& y) {
-    if (x.kind != y.kind || x.texture != y.texture || x.pixels != y.pixels ||
+    if (x.key != y.key || x.kind != y.kind || x.texture != y.texture || x.pixels != y.pixels ||
         !Same(x.colour, y.colour) || !Same(x.target, y.target) || x.source.x != y.source.x ||
         x.source.y != y.source.y || x.source.w != y.source.w || x.source.h != y.source.h ||
         x.vertexCount != y.vertexCount || x.indexCount != y.indexCount) {
@@ -314,8 +380,8 @@ Redraw PlanRedraw(const RecordedFrame& before, const RecordedFrame& now, bool wh
     std::erase_if(areas, kEmpty);
     // Most of the output changed: drawing it all costs no more than picking what to draw. An
     // output of no pixels is not drawn at all.
-    redraw.all = !areas.empty() && (whole || !sameOutput || !persistent ||
-                                    4 * pixels >= 3LL * output.w * output.h);
+    redraw.all = !areas.empty() &&
+                 (whole || !sameOutput || !persistent || 4 * pixels >= 3LL * output.w * output.h);
     redraw.bounds = redraw.all ? output : bounds;
     redraw.pixels = redraw.all ? static_cast<long long>(output.w) * output.h : pixels;
     return redraw;
@@ -330,7 +396,7 @@ std::optional<SDL_Rect> OnWholePixels(const SDL_FRect& t) {
 }
 
 bool OpaqueOnWholePixels(const RecordedDraw& d) {
-    return d.kind == RecordedDraw::Kind::fill && d.colour.a == 255 && OnWholePixels(d.target);
+    return d.kind == RecordedDraw::Kind::fill && d.colour.a == 255 && d.onWholePixels;
 }
 
 std::size_t LastFillCovering(const RecordedFrame& frame, const SDL_Rect& clip) {
@@ -349,17 +415,15 @@ std::size_t LastFillCovering(const RecordedFrame& frame, const SDL_Rect& clip) {
 void FindSolidFills(const RecordedFrame& frame, std::vector<SDL_Color>& solids) {
     // The pixels a draw may touch.
     const auto touched = [](const RecordedDraw& d) {
-        const std::optional<SDL_Rect> exact =
-            d.kind == RecordedDraw::Kind::geometry ? std::nullopt : OnWholePixels(d.target);
-        return exact.value_or(d.bounds);
+        return d.kind != RecordedDraw::Kind::geometry && d.onWholePixels ? d.exact : d.bounds;
     };
     solids.assign(frame.draws.size(), SDL_Color{0, 0, 0, 0});
     const SDL_Color b = frame.backdrop;
     for (std::size_t i = 0; i < frame.draws.size(); ++i) {
         const RecordedDraw& d = frame.draws[i];
-        const std::optional<SDL_Rect> fill = OnWholePixels(d.target);
+        const SDL_Rect* const fill = d.onWholePixels ? &d.exact : nullptr;
         // Only a fill on whole pixels is known to cover them.
-        if (d.kind != RecordedDraw::Kind::fill || !fill) {
+        if (d.kind != RecordedDraw::Kind::fill || fill == nullptr) {
             continue;
         }
         if (d.colour.a == 255) {
@@ -373,7 +437,7 @@ void FindSolidFills(const RecordedFrame& frame, std::vector<SDL_Color>& solids) 
             std::none_of(frame.draws.begin(), frame.draws.begin() + static_cast<std::ptrdiff_t>(i),
                          [&](const RecordedDraw& e) {
                              const SDL_Rect under = touched(e);
-                             return SDL_HasIntersection(&under, &*fill) == SDL_TRUE;
+                             return SDL_HasIntersection(&under, fill) == SDL_TRUE;
                          });
         if (alone && d.colour.a > 0) {
             const unsigned a = d.colour.a;
@@ -390,9 +454,9 @@ std::vector<SDL_Rect> Uncovered(const RecordedFrame& frame, const std::vector<SD
     std::vector<SDL_Rect> left{area};
     std::vector<SDL_Rect> next;
     for (std::size_t i = 0; i < frame.draws.size(); ++i) {
-        const std::optional<SDL_Rect> fill = OnWholePixels(frame.draws[i].target);
+        const RecordedDraw& d = frame.draws[i];
         SDL_Rect cover{};
-        if (solids[i].a != 255 || !fill || !SDL_IntersectRect(&*fill, &clip, &cover)) {
+        if (solids[i].a != 255 || !d.onWholePixels || !SDL_IntersectRect(&d.exact, &clip, &cover)) {
             continue;
         }
         next.clear();
