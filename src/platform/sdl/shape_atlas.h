@@ -5,8 +5,8 @@
 //    its largest size; full at that, it starts over at the next frame. A white patch at its
 //    corner is what plain quads and triangles sample.
 //  - Moving shapes (software renderer): a disc or ring an animation resizes, made again each
-//    frame in its colour, in an atlas of their own (doubling in the same way) or a texture of
-//    its own when too large.
+//    frame in its colour, straight into an atlas of their own (whole from the launch on, whose
+//    growing buttons fill it) or a texture of its own when too large.
 //  - Does not draw to the window: it gives places in textures, the painter draws them.
 #pragma once
 
@@ -69,10 +69,9 @@ public:
     // (1 MiB), doubled as it fills, up to 2 MiB.
     static constexpr SDL_Point kFirstSize{1024, 256};
     static constexpr SDL_Point kLargestSize{1024, 512};
-    // The atlas of moving shapes: 256 KiB at first (a growing button), up to 512 KiB (the level
-    // select's buttons growing in together).
-    static constexpr SDL_Point kMovingFirstSize{256, 256};
-    static constexpr SDL_Point kMovingLargestSize{512, 256};
+    // The atlas of moving shapes, 512 KiB, made at the first: the launch's second frame fills it
+    // (the start screen's buttons growing in), so it does not start smaller.
+    static constexpr SDL_Point kMovingSize{512, 256};
     // Around a shape, room for its soft edge.
     static constexpr float kPad = 2.0f;
     // The white patch at the atlas's corner, and where a plain triangle samples it.
@@ -133,12 +132,19 @@ private:
     bool Create();
     // Doubles the atlas and draws its shapes again at their places.
     void Grow();
-    Round RoundShape(const std::string& key, float side, const Ink& ink, Colour colour);
+    // Paints a disc or ring on every pixel of a surface, in a colour (white for the atlas).
+    using Paint = std::function<void(SDL_Surface&, SDL_Color)>;
+    Round RoundShape(const std::string& key, float side, const Paint& paint, Colour colour);
     // A place for a square shape drawn only for this frame in `colour`, and its texture; null
     // when there is no room.
-    const SDL_Rect* MovingShape(int side, const Ink& ink, Colour colour, SDL_Texture*& texture);
-    // A texture of its own for a moving shape, for this frame.
-    const SDL_Rect* OwnTexture(int side, const Ink& coloured, SDL_Texture*& texture);
+    const SDL_Rect* MovingShape(int side, const Paint& paint, SDL_Color colour,
+                                SDL_Texture*& texture);
+    // A texture a moving shape is painted straight into (the software renderer's texture is
+    // its pixels), or null.
+    TexturePtr MovingTexture(int width, int height);
+    // Paints a moving shape into `place` of a texture of MovingTexture.
+    static bool PaintInto(SDL_Texture& texture, const SDL_Rect& place, const Paint& paint,
+                          SDL_Color colour);
     // Draws a shape by `ink` into `place` of `texture`.
     static bool Make(SDL_Texture& texture, const SDL_Rect& place, const Ink& ink);
 
@@ -157,8 +163,7 @@ private:
     // Discs and rings drawn only for the frame, made again each frame.
     TexturePtr moving_;
     bool movingFailed_ = false;
-    Shelves movingShelves_{kMovingFirstSize.x, kMovingFirstSize.y};
-    bool fullMoving_ = false;  // a moving shape found no room: the atlas grows next frame
+    Shelves movingShelves_{kMovingSize.x, kMovingSize.y};
     std::deque<SDL_Rect> movingPlaces_;
     std::vector<TexturePtr> movingLarge_;  // moving shapes too large for its atlas
     std::uint64_t movingGeneration_ = 1;
