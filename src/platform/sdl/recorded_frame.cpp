@@ -1,6 +1,7 @@
 #include "platform/sdl/recorded_frame.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace snapsum {
@@ -50,22 +51,22 @@ SDL_Rect Unite(const SDL_Rect& a, const SDL_Rect& b) {
     return both;
 }
 
-// FNV-1a over the bytes of each value: a draw's key.
+// A draw's key: each value mixed in as a whole word (a multiply and a shift), enough to tell
+// draws apart nearly always; SameDraw compares in full when keys are equal.
 class Key {
 public:
-    template <typename T>
-    void Add(const T& value) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-        for (std::size_t i = 0; i < sizeof(T); ++i) {
-            hash_ = (hash_ ^ bytes[i]) * 0x100000001b3ULL;
-        }
+    void Add(std::uint64_t value) {
+        hash_ = (hash_ ^ value) * 0x9e3779b97f4a7c15ULL;
+        hash_ ^= hash_ >> 32;
     }
     // Floats that compare equal have one key: -0 is 0.
-    void Add(float value) { Add<float>(value == 0.0f ? 0.0f : value); }
+    void Add(float value) {
+        Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value == 0.0f ? 0.0f : value)));
+    }
+    void Add(int value) { Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(value))); }
     void Add(const SDL_Color& c) {
-        for (const Uint8 channel : {c.r, c.g, c.b, c.a}) {
-            Add(channel);
-        }
+        Add(static_cast<std::uint64_t>(c.r) | static_cast<std::uint64_t>(c.g) << 8 |
+            static_cast<std::uint64_t>(c.b) << 16 | static_cast<std::uint64_t>(c.a) << 24);
     }
     void Add(const SDL_Vertex& v) {
         Add(v.position.x);
@@ -83,8 +84,8 @@ private:
 // The key of what SameDraw compares of a draw, but its vertices and indices.
 Key DrawKey(const RecordedDraw& d) {
     Key key;
-    key.Add(d.kind);
-    key.Add(d.texture);
+    key.Add(static_cast<std::uint64_t>(d.kind));
+    key.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(d.texture)));
     key.Add(d.pixels);
     key.Add(d.colour);
     for (const float v : {d.target.x, d.target.y, d.target.w, d.target.h}) {
@@ -93,8 +94,8 @@ Key DrawKey(const RecordedDraw& d) {
     for (const int v : {d.source.x, d.source.y, d.source.w, d.source.h}) {
         key.Add(v);
     }
-    key.Add(d.vertexCount);
-    key.Add(d.indexCount);
+    key.Add(static_cast<std::uint64_t>(d.vertexCount));
+    key.Add(static_cast<std::uint64_t>(d.indexCount));
     return key;
 }
 
