@@ -185,16 +185,24 @@ std::vector<SDL_Rect> Spanned(const RecordedFrame& before, const RecordedFrame& 
 // A scaled copy cut by the clip samples its texture otherwise: an area that cuts one grows to
 // take it whole.
 void WidenOverScaledCopies(std::vector<SDL_Rect>& areas, const std::vector<RecordedDraw>& draws) {
+    // The scaled copies are few (text an animation scales): found once, not for every area.
+    std::vector<SDL_Rect> scaled;
+    for (const RecordedDraw& draw : draws) {
+        if (draw.kind == RecordedDraw::Kind::copy &&
+            (draw.target.w != static_cast<float>(draw.source.w) ||
+             draw.target.h != static_cast<float>(draw.source.h))) {
+            scaled.push_back(draw.bounds);
+        }
+    }
+    if (scaled.empty()) {
+        return;
+    }
     for (SDL_Rect& area : areas) {
         for (bool grew = true; grew;) {
             grew = false;
-            for (const RecordedDraw& draw : draws) {
-                const bool scaled = draw.kind == RecordedDraw::Kind::copy &&
-                                    (draw.target.w != static_cast<float>(draw.source.w) ||
-                                     draw.target.h != static_cast<float>(draw.source.h));
-                const SDL_Rect both = Unite(area, draw.bounds);
-                if (scaled && SDL_HasIntersection(&area, &draw.bounds) &&
-                    !SDL_RectEquals(&both, &area)) {
+            for (const SDL_Rect& bounds : scaled) {
+                const SDL_Rect both = Unite(area, bounds);
+                if (SDL_HasIntersection(&area, &bounds) && !SDL_RectEquals(&both, &area)) {
                     area = both;
                     grew = true;
                 }
