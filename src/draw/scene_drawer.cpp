@@ -77,7 +77,9 @@ void DrawSubtree(const Node& node, const Node::Placement& placed, Painter& paint
         const PaintScope scope(painter, placed.toCanvas, placed.alpha);
         DrawWidgets(node, placed.layout, painter, pictures);
     }
-    for (const Node* child : node.children()) {
+    // By index: a frame draws every node, and a list of the children would be made for each.
+    for (std::size_t i = 0; i < node.childCount(); ++i) {
+        const Node* child = node.child(i);
         DrawSubtree(*child, child->PlacedIn(placed), painter, pictures);
     }
 }
@@ -98,7 +100,8 @@ void FindBackdrop(const Node& node, const Node::Placement& placed, Colour& found
             found = image->colour();
         }
     }
-    for (const Node* child : node.children()) {
+    for (std::size_t i = 0; i < node.childCount(); ++i) {
+        const Node* child = node.child(i);
         FindBackdrop(*child, child->PlacedIn(placed), found);
     }
 }

@@ -232,16 +232,6 @@ void Node::SetActive(bool active) {
     }
 }
 
-// A destroyed node leaves its parent's list at once (Destroy), so the list holds only live
-// children, except below a destroyed node, whose subtree is all destroyed.
-std::size_t Node::childCount() const {
-    return destroyed_ ? 0 : children_.size();
-}
-
-Node* Node::child(std::size_t index) const {
-    return !destroyed_ && index < children_.size() ? children_[index].get() : nullptr;
-}
-
 std::vector<Node*> Node::children() const {
     std::vector<Node*> live;
     if (destroyed_) {

@@ -190,9 +190,14 @@ public:
     // Activating runs the Awake and OnEnable steps of the subtree before it returns.
     void SetActive(bool active);
 
-    // Live children in order; destroyed ones are gone at once.
-    std::size_t childCount() const;
-    Node* child(std::size_t index) const;
+    // Live children in order; destroyed ones are gone at once. A destroyed node leaves its
+    // parent's list at once (Destroy), so the list holds only live children, except below a
+    // destroyed node, whose subtree is all destroyed. Inline: every frame walks the scene by
+    // these several times.
+    std::size_t childCount() const { return destroyed_ ? 0 : children_.size(); }
+    Node* child(std::size_t index) const {
+        return !destroyed_ && index < children_.size() ? children_[index].get() : nullptr;
+    }
     std::vector<Node*> children() const;
     // A path of child names relative to this node, e.g. "Play/Answers/2".
     Node* Find(std::string_view path) const;

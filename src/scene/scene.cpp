@@ -6,6 +6,18 @@
 
 namespace snapsum {
 
+namespace {
+
+// The children of `node` onto `stack`, the first on top; by index, since every frame walks the
+// scene several times.
+void PushChildren(const Node& node, std::vector<Node*>& stack) {
+    for (std::size_t i = node.childCount(); i-- > 0;) {
+        stack.push_back(node.child(i));
+    }
+}
+
+}  // namespace
+
 std::vector<Node*> SceneOrder(Node& top) {
     std::vector<Node*> order;
     std::vector<Node*> stack{&top};
@@ -13,10 +25,7 @@ std::vector<Node*> SceneOrder(Node& top) {
         Node* node = stack.back();
         stack.pop_back();
         order.push_back(node);
-        const std::vector<Node*> kids = node->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-            stack.push_back(*it);
-        }
+        PushChildren(*node, stack);
     }
     return order;
 }
@@ -31,10 +40,7 @@ std::vector<Node*> ActiveSubtree(Node& top) {
             continue;
         }
         order.push_back(node);
-        const std::vector<Node*> kids = node->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-            stack.push_back(*it);
-        }
+        PushChildren(*node, stack);
     }
     return order;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -56,7 +57,16 @@ public:
         }
         {
             const QuietStderr quiet;
+            // SDL opens X's input method for text input, which reads the locale's whole table
+            // of compose sequences (dead keys and the like): half a MiB of heap. The game reads
+            // keys, never text, so the table it reads is empty, unless the user named one.
+            const bool noCompose = SDL_getenv("XCOMPOSEFILE") == nullptr &&
+                                   SDL_setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
             video_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+            if (noCompose) {
+                // Nothing the game starts (the link opener) inherits it.
+                ::unsetenv("XCOMPOSEFILE");
+            }
         }
         if (!video_) {
             error = std::string("no window: ") + SDL_GetError();

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/sdl/shape_atlas.h"
-
 namespace snapsum {
 
 namespace {
@@ -38,7 +36,7 @@ void FrameReplay::Draw(const RecordedFrame& frame, const SDL_Rect* area, const R
             // Not drawn first: in the batch, a quad of the atlas's white patch.
             if (!drawnFirst[i]) {
                 UseTexture(path.atlas);
-                PlainQuad(draw.target, draw.colour, ShapeAtlas::kWhiteCentre);
+                PlainQuad(draw.target, draw.colour, path.white);
             }
         } else if (draw.kind == RecordedDraw::Kind::geometry) {
             Batch(frame, draw);

@@ -21,6 +21,7 @@ struct ReplayPath {
     bool software = false;         // SDL's software renderer
     SDL_Rect canvas{};             // the canvas's pixels: nothing is drawn outside them
     SDL_Texture* atlas = nullptr;  // whose white patch a GPU's fills sample
+    SDL_FPoint white{};            // where in it, in texture coordinates
 };
 
 class FrameReplay {

@@ -1,6 +1,7 @@
 #include "platform/sdl/recorded_frame.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace snapsum {
@@ -48,6 +49,62 @@ SDL_Rect Unite(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect both{};
     SDL_UnionRect(&a, &b, &both);
     return both;
+}
+
+// A draw's key: each value mixed in as a whole word (a multiply and a shift), enough to tell
+// draws apart nearly always; SameDraw compares in full when keys are equal.
+class Key {
+public:
+    void Add(std::uint64_t value) {
+        hash_ = (hash_ ^ value) * 0x9e3779b97f4a7c15ULL;
+        hash_ ^= hash_ >> 32;
+    }
+    // Floats that compare equal have one key: -0 is 0.
+    void Add(float value) {
+        Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value == 0.0f ? 0.0f : value)));
+    }
+    void Add(int value) { Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(value))); }
+    void Add(const SDL_Color& c) {
+        Add(static_cast<std::uint64_t>(c.r) | static_cast<std::uint64_t>(c.g) << 8 |
+            static_cast<std::uint64_t>(c.b) << 16 | static_cast<std::uint64_t>(c.a) << 24);
+    }
+    void Add(const SDL_Vertex& v) {
+        Add(v.position.x);
+        Add(v.position.y);
+        Add(v.color);
+        Add(v.tex_coord.x);
+        Add(v.tex_coord.y);
+    }
+    std::uint64_t value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+// The key of what SameDraw compares of a draw, but its vertices and indices.
+Key DrawKey(const RecordedDraw& d) {
+    Key key;
+    key.Add(static_cast<std::uint64_t>(d.kind));
+    key.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(d.texture)));
+    key.Add(d.pixels);
+    key.Add(d.colour);
+    for (const float v : {d.target.x, d.target.y, d.target.w, d.target.h}) {
+        key.Add(v);
+    }
+    for (const int v : {d.source.x, d.source.y, d.source.w, d.source.h}) {
+        key.Add(v);
+    }
+    key.Add(static_cast<std::uint64_t>(d.vertexCount));
+    key.Add(static_cast<std::uint64_t>(d.indexCount));
+    return key;
+}
+
+// A fill's or copy's exact pixels, and its key.
+void Finish(RecordedDraw& d) {
+    const std::optional<SDL_Rect> exact = OnWholePixels(d.target);
+    d.onWholePixels = exact.has_value();
+    d.exact = exact.value_or(SDL_Rect{});
+    d.key = DrawKey(d).value();
 }
 
 // An area with no pixels.
@@ -128,16 +185,24 @@ std::vector<SDL_Rect> Spanned(const RecordedFrame& before, const RecordedFrame& 
 // A scaled copy cut by the clip samples its texture otherwise: an area that cuts one grows to
 // take it whole.
 void WidenOverScaledCopies(std::vector<SDL_Rect>& areas, const std::vector<RecordedDraw>& draws) {
+    // The scaled copies are few (text an animation scales): found once, not for every area.
+    std::vector<SDL_Rect> scaled;
+    for (const RecordedDraw& draw : draws) {
+        if (draw.kind == RecordedDraw::Kind::copy &&
+            (draw.target.w != static_cast<float>(draw.source.w) ||
+             draw.target.h != static_cast<float>(draw.source.h))) {
+            scaled.push_back(draw.bounds);
+        }
+    }
+    if (scaled.empty()) {
+        return;
+    }
     for (SDL_Rect& area : areas) {
         for (bool grew = true; grew;) {
             grew = false;
-            for (const RecordedDraw& draw : draws) {
-                const bool scaled = draw.kind == RecordedDraw::Kind::copy &&
-                                    (draw.target.w != static_cast<float>(draw.source.w) ||
-                                     draw.target.h != static_cast<float>(draw.source.h));
-                const SDL_Rect both = Unite(area, draw.bounds);
-                if (scaled && SDL_HasIntersection(&area, &draw.bounds) &&
-                    !SDL_RectEquals(&both, &area)) {
+            for (const SDL_Rect& bounds : scaled) {
+                const SDL_Rect both = Unite(area, bounds);
+                if (SDL_HasIntersection(&area, &bounds) && !SDL_RectEquals(&both, &area)) {
                     area = both;
                     grew = true;
                 }
@@ -174,6 +239,14 @@ bool RecordedFrame::KeepGeometry(SDL_Texture* texture, std::uint64_t pixels,
     draw.bounds = Around(x0, y0, x1, y1);
     vertices.insert(vertices.end(), kept.begin(), kept.end());
     indices.insert(indices.end(), order.begin(), order.end());
+    Key key = DrawKey(draw);
+    for (const SDL_Vertex& v : kept) {
+        key.Add(v);
+    }
+    for (const int i : order) {
+        key.Add(i);
+    }
+    draw.key = key.value();
     draws.push_back(draw);
     return true;
 }
@@ -184,6 +257,7 @@ void RecordedFrame::KeepFill(SDL_FRect target, SDL_Color colour) {
     draw.colour = colour;
     draw.target = target;
     draw.bounds = Around(target.x, target.y, target.x + target.w, target.y + target.h);
+    Finish(draw);
     draws.push_back(draw);
 }
 
@@ -197,12 +271,13 @@ void RecordedFrame::KeepCopy(SDL_Texture* texture, std::uint64_t pixels, const S
     draw.target = target;
     draw.source = source;
     draw.bounds = Around(target.x, target.y, target.x + target.w, target.y + target.h);
+    Finish(draw);
     draws.push_back(draw);
 }
 
 bool SameDraw(const RecordedFrame& a, const RecordedDraw& x, const RecordedFrame& b,
               const RecordedDraw& y) {
-    if (x.kind != y.kind || x.texture != y.texture || x.pixels != y.pixels ||
+    if (x.key != y.key || x.kind != y.kind || x.texture != y.texture || x.pixels != y.pixels ||
         !Same(x.colour, y.colour) || !Same(x.target, y.target) || x.source.x != y.source.x ||
         x.source.y != y.source.y || x.source.w != y.source.w || x.source.h != y.source.h ||
         x.vertexCount != y.vertexCount || x.indexCount != y.indexCount) {
@@ -330,7 +405,7 @@ std::optional<SDL_Rect> OnWholePixels(const SDL_FRect& t) {
 }
 
 bool OpaqueOnWholePixels(const RecordedDraw& d) {
-    return d.kind == RecordedDraw::Kind::fill && d.colour.a == 255 && OnWholePixels(d.target);
+    return d.kind == RecordedDraw::Kind::fill && d.colour.a == 255 && d.onWholePixels;
 }
 
 std::size_t LastFillCovering(const RecordedFrame& frame, const SDL_Rect& clip) {
@@ -349,17 +424,15 @@ std::size_t LastFillCovering(const RecordedFrame& frame, const SDL_Rect& clip) {
 void FindSolidFills(const RecordedFrame& frame, std::vector<SDL_Color>& solids) {
     // The pixels a draw may touch.
     const auto touched = [](const RecordedDraw& d) {
-        const std::optional<SDL_Rect> exact =
-            d.kind == RecordedDraw::Kind::geometry ? std::nullopt : OnWholePixels(d.target);
-        return exact.value_or(d.bounds);
+        return d.kind != RecordedDraw::Kind::geometry && d.onWholePixels ? d.exact : d.bounds;
     };
     solids.assign(frame.draws.size(), SDL_Color{0, 0, 0, 0});
     const SDL_Color b = frame.backdrop;
     for (std::size_t i = 0; i < frame.draws.size(); ++i) {
         const RecordedDraw& d = frame.draws[i];
-        const std::optional<SDL_Rect> fill = OnWholePixels(d.target);
+        const SDL_Rect* const fill = d.onWholePixels ? &d.exact : nullptr;
         // Only a fill on whole pixels is known to cover them.
-        if (d.kind != RecordedDraw::Kind::fill || !fill) {
+        if (d.kind != RecordedDraw::Kind::fill || fill == nullptr) {
             continue;
         }
         if (d.colour.a == 255) {
@@ -373,7 +446,7 @@ void FindSolidFills(const RecordedFrame& frame, std::vector<SDL_Color>& solids) 
             std::none_of(frame.draws.begin(), frame.draws.begin() + static_cast<std::ptrdiff_t>(i),
                          [&](const RecordedDraw& e) {
                              const SDL_Rect under = touched(e);
-                             return SDL_HasIntersection(&under, &*fill) == SDL_TRUE;
+                             return SDL_HasIntersection(&under, fill) == SDL_TRUE;
                          });
         if (alone && d.colour.a > 0) {
             const unsigned a = d.colour.a;
@@ -390,9 +463,9 @@ std::vector<SDL_Rect> Uncovered(const RecordedFrame& frame, const std::vector<SD
     std::vector<SDL_Rect> left{area};
     std::vector<SDL_Rect> next;
     for (std::size_t i = 0; i < frame.draws.size(); ++i) {
-        const std::optional<SDL_Rect> fill = OnWholePixels(frame.draws[i].target);
+        const RecordedDraw& d = frame.draws[i];
         SDL_Rect cover{};
-        if (solids[i].a != 255 || !fill || !SDL_IntersectRect(&*fill, &clip, &cover)) {
+        if (solids[i].a != 255 || !d.onWholePixels || !SDL_IntersectRect(&d.exact, &clip, &cover)) {
             continue;
         }
         next.clear();

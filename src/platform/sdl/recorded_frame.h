@@ -30,6 +30,11 @@ struct RecordedDraw {
     std::size_t firstIndex = 0;
     std::size_t indexCount = 0;
     SDL_Rect bounds{};  // the pixels it may touch
+    // A fill or copy whose target lies on whole pixels touches exactly `exact` (OnWholePixels).
+    bool onWholePixels = false;
+    SDL_Rect exact{};
+    // Of everything SameDraw compares: draws of different keys differ.
+    std::uint64_t key = 0;
 };
 
 struct RecordedFrame {
@@ -54,7 +59,8 @@ struct RecordedFrame {
                   SDL_FRect target, SDL_Color tint);
 };
 
-// Whether draw `x` of frame `a` draws the same pixels as draw `y` of frame `b`.
+// Whether draw `x` of frame `a` draws the same pixels as draw `y` of frame `b` (their keys first,
+// then all they draw).
 bool SameDraw(const RecordedFrame& a, const RecordedDraw& x, const RecordedFrame& b,
               const RecordedDraw& y);
 // Whether `now` draws anything otherwise than `before`.

@@ -14,7 +14,6 @@ namespace {
 
 constexpr float kTurn = 6.2831853f;
 constexpr SDL_FRect kWhitePatch = ShapeAtlas::kWhitePatch;
-constexpr SDL_FPoint kWhiteCentre = ShapeAtlas::kWhiteCentre;
 
 }  // namespace
 
@@ -63,7 +62,7 @@ bool SdlPainter::End() {
     if (software_ && changed) {
         replay_.FindSolids(now_);
     }
-    const ReplayPath path{software_, CanvasPixels(), shapes_.texture()};
+    const ReplayPath path{software_, CanvasPixels(), shapes_.texture(), shapes_.WhiteCentre()};
     if (redraw.all) {
         replay_.Draw(now_, nullptr, path);
     } else {
@@ -121,11 +120,12 @@ void SdlPainter::PaintTriangles(const Mesh& mesh) {
     // With the atlas, triangles sample its white patch and join the batch of quads; SDL's
     // software renderer takes one colour for a textured triangle, so there they go alone.
     const bool atlas = !software_ && shapes_.Ready();
+    const SDL_FPoint white = atlas ? shapes_.WhiteCentre() : SDL_FPoint{};
     std::vector<SDL_Vertex> vertices;
     vertices.reserve(mesh.vertices.size());
     for (const MeshVertex& v : mesh.vertices) {
         const Vec2 p = letterbox_.ToPixels(v.position);
-        vertices.push_back({{p.x, p.y}, ToSdl(v.colour), atlas ? kWhiteCentre : SDL_FPoint{}});
+        vertices.push_back({{p.x, p.y}, ToSdl(v.colour), white});
     }
     const std::vector<int> indices(mesh.indices.begin(), mesh.indices.end());
     KeepGeometry(atlas ? shapes_.texture() : nullptr, vertices, indices);
@@ -207,10 +207,12 @@ void SdlPainter::Quad(SDL_FRect target, SDL_FRect source, Colour tint, SDL_Textu
         KeepFill(target, c);
         return;
     }
-    const float u0 = source.x / ShapeAtlas::kWidth;
-    const float v0 = source.y / ShapeAtlas::kHeight;
-    const float u1 = (source.x + source.w) / ShapeAtlas::kWidth;
-    const float v1 = (source.y + source.h) / ShapeAtlas::kHeight;
+    const auto width = static_cast<float>(shapes_.atlasSize().x);
+    const auto height = static_cast<float>(shapes_.atlasSize().y);
+    const float u0 = source.x / width;
+    const float v0 = source.y / height;
+    const float u1 = (source.x + source.w) / width;
+    const float v1 = (source.y + source.h) / height;
     const float x1 = target.x + target.w;
     const float y1 = target.y + target.h;
     const SDL_Vertex corners[] = {{{target.x, target.y}, c, {u0, v0}},
@@ -285,7 +287,7 @@ void SdlPainter::CornerFans(float x0, float y0, float x1, float y1, float r, Col
     const int segments =
         static_cast<int>(std::clamp(std::ceil(0.25f * kTurn / std::max(step, 0.01f)), 2.0f, 64.0f));
     const bool atlas = !software_;
-    const SDL_FPoint white = atlas ? kWhiteCentre : SDL_FPoint{};
+    const SDL_FPoint white = atlas ? shapes_.WhiteCentre() : SDL_FPoint{};
     const SDL_Color solid = ToSdl(tint);
     const SDL_Color clear{solid.r, solid.g, solid.b, 0};
     std::vector<SDL_Vertex> vertices;
@@ -392,15 +394,17 @@ bool SdlPainter::DrawPicture(const PictureLibrary& pictures, std::string_view na
     const int w = static_cast<int>(std::ceil(pixels.size.x + 2.0f * ShapeAtlas::kPad));
     const int h = static_cast<int>(std::ceil(pixels.size.y + 2.0f * ShapeAtlas::kPad));
     const Vec2 half{static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f};
-    const SDL_Rect* place = nullptr;
-    if (scale > 0.0f) {
-        place = shapes_.Shape(
-            key, w, h, ShapeAtlas::Painted([&](Painter& p) {
-                // The box's own units, mapped onto the shape's place.
-                const Vec2 corner = half - pixels.size * 0.5f;
-                const PaintScope scope(p, Similarity{scale, corner - box.min * scale});
-                pictures(name, p, box, colour);
-            }));
+    const SDL_Rect* place = shapes_.Placed(key);
+    if (place == nullptr && scale > 0.0f) {
+        // The ink keeps what it draws from: the atlas draws it again when it grows.
+        const Similarity onPlace{scale, half - pixels.size * 0.5f - box.min * scale};
+        place = shapes_.Shape(key, w, h,
+                              ShapeAtlas::Painted([pictures, name = std::string(name), box, colour,
+                                                   onPlace](Painter& p) {
+                                  // The box's own units, mapped onto the shape's place.
+                                  const PaintScope scope(p, onPlace);
+                                  pictures(name, p, box, colour);
+                              }));
     }
     if (place == nullptr) {
         return pictures(name, *this, box, colour);

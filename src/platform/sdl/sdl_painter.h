@@ -61,6 +61,8 @@ public:
     const Letterbox& letterbox() const { return letterbox_; }
     std::size_t cachedTexts() const { return texts_.size(); }
     std::size_t cachedShapes() const { return shapes_.size(); }
+    // The shape atlas's size in pixels: it grows as it fills.
+    SDL_Point atlasSize() const { return shapes_.atlasSize(); }
     // The bounds of the pixels the last End drew again (empty when the frame was unchanged),
     // and how many pixels that was (the changed areas can be far apart).
     SDL_Rect lastRedrawn() const { return redrawn_; }

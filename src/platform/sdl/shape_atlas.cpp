@@ -11,11 +11,20 @@ namespace snapsum {
 
 namespace {
 
-// Shapes drawn into the atlas in one frame at most; a shape larger than a quarter of the atlas
-// always goes as triangles.
+// Shapes drawn into the atlas in one frame at most; a shape larger than a quarter of the largest
+// atlas always goes as triangles.
 constexpr int kShapesPerFrame = 16;
 // Between shapes, a clear pixel.
 constexpr int kGap = 1;
+
+// An atlas of w x h pixels doubled, up to `largest`: across while it is less than twice as wide
+// as tall (the shelves run across), else down.
+SDL_Point Doubled(int w, int h, SDL_Point largest) {
+    if ((w < 2 * h || h >= largest.y) && w < largest.x) {
+        return {std::min(2 * w, largest.x), h};
+    }
+    return {w, std::min(2 * h, largest.y)};
+}
 
 // Sizes in keys to a quarter pixel: what differs less looks the same.
 std::string Quarters(float pixels) {
@@ -35,8 +44,10 @@ float Coverage(float inside) {
     return std::clamp(inside + 0.5f, 0.0f, 1.0f);
 }
 
-// Writes coverage as alpha into a clear white ARGB8888 surface, from each pixel's distance to
-// the centre (mid, mid). Each pixel is sampled half a pixel past its centre across and down,
+// Writes a disc or ring in colour `c` into every pixel of an ARGB8888 surface, its coverage (from
+// each pixel's distance to the centre (mid, mid)) times c's alpha as alpha: white for the atlas,
+// tinted when drawn; in its own colour for a moving shape, which SDL copies without tinting,
+// several times faster. Each pixel is sampled half a pixel past its centre across and down,
 // where SDL's software renderer samples triangles, so that a shape looks the same drawn either
 // way (the atlas's shapes were first drawn as triangles). Only the soft edges are worked out
 // pixel by pixel: the shape covers nothing farther from the centre than `band.outer` or nearer
@@ -48,15 +59,22 @@ struct RoundBand {
 };
 
 template <typename Edge>
-void PaintRound(SDL_Surface& surface, float mid, RoundBand band, Edge inside) {
+void PaintRound(SDL_Surface& surface, float mid, RoundBand band, Edge inside, SDL_Color c) {
     // Kept a little inside each bound, where float rounding cannot put a pixel on the wrong side.
     constexpr float kMargin = 0.01f;
     const auto halfSpan = [](float radius, float dy) {
         return radius > std::abs(dy) ? std::sqrt(radius * radius - dy * dy) : -1.0f;
     };
+    const Uint32 rgb = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
+    // A coverage of 0..255 in the colour's alpha, rounded as SDL rounds.
+    const auto pixel = [rgb, a = static_cast<Uint32>(c.a)](Uint32 coverage) {
+        return (coverage * a + 127) / 255 << 24 | rgb;
+    };
+    const Uint32 solidPixel = pixel(255);
     for (int y = 0; y < surface.h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) +
                                               static_cast<std::ptrdiff_t>(y) * surface.pitch);
+        std::fill(row, row + surface.w, rgb);
         const float dy = static_cast<float>(y) + 1.0f - mid;
         const float reach = halfSpan(band.outer + kMargin, dy);
         if (reach < 0.0f) {
@@ -70,34 +88,14 @@ void PaintRound(SDL_Surface& surface, float mid, RoundBand band, Edge inside) {
             const float dx = static_cast<float>(x) + 1.0f - mid;
             const float across = std::abs(dx);
             if (across < solid) {
-                row[x] = 0xffffffffu;
+                row[x] = solidPixel;
             } else if (across >= hole) {
                 // Coverage is never negative: adding a half and truncating rounds it.
                 const float alpha = inside(std::sqrt(dx * dx + dy * dy));
-                row[x] = static_cast<Uint32>(alpha * 255.0f + 0.5f) << 24 | 0x00ffffffu;
+                row[x] = pixel(static_cast<Uint32>(alpha * 255.0f + 0.5f));
             }
         }
     }
-}
-
-// The ink of a moving shape: drawn once, in one colour, so that SDL copies its pixels without
-// tinting, several times faster.
-ShapeAtlas::Ink Coloured(const ShapeAtlas::Ink& ink, SDL_Color c) {
-    return [&ink, c](SDL_Surface& surface) {
-        if (!ink(surface)) {
-            return false;
-        }
-        const Uint32 rgb = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
-        for (int y = 0; y < surface.h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) +
-                                                  static_cast<std::ptrdiff_t>(y) * surface.pitch);
-            for (int x = 0; x < surface.w; ++x) {
-                const Uint32 coverage = row[x] >> 24;
-                row[x] = (coverage * c.a + 127) / 255 << 24 | rgb;
-            }
-        }
-        return true;
-    };
 }
 
 // Draws shapes as triangles on a surface, one unit a pixel: how the shapes' textures are made.
@@ -126,22 +124,43 @@ private:
 }  // namespace
 
 std::optional<SDL_Rect> Shelves::Place(int w, int h) {
-    if (next.x + w > width) {
-        next = {0, next.y + shelfHeight + kGap};
-        shelfHeight = 0;
-    }
-    if (w > width || next.y + h > height) {
+    if (w > width_) {
         return std::nullopt;
     }
-    const SDL_Rect place{next.x, next.y, w, h};
-    next.x += w + kGap;
-    shelfHeight = std::max(shelfHeight, h);
+    // The least tall shelf that is tall enough and has room across, so that room left on the
+    // shelves above (after the atlas grew wider) is used.
+    Shelf* on = nullptr;
+    for (Shelf& shelf : shelves_) {
+        if (shelf.next + w <= width_ && h <= shelf.height &&
+            (on == nullptr || shelf.height < on->height)) {
+            on = &shelf;
+        }
+    }
+    if (on == nullptr) {
+        Shelf& last = shelves_.back();
+        if (last.next + w <= width_ && last.y + h <= height_) {
+            on = &last;
+        } else {
+            const int y = last.y + last.height + kGap;
+            if (y + h > height_) {
+                return std::nullopt;
+            }
+            on = &shelves_.emplace_back(Shelf{y, h, 0});
+        }
+        on->height = std::max(on->height, h);
+    }
+    const SDL_Rect place{on->next, on->y, w, h};
+    on->next += w + kGap;
     return place;
 }
 
 void Shelves::Start(SDL_Point at, int firstHeight) {
-    next = at;
-    shelfHeight = firstHeight;
+    shelves_.assign(1, Shelf{at.y, firstHeight, at.x});
+}
+
+void Shelves::Grow(int width, int height) {
+    width_ = width;
+    height_ = height;
 }
 
 ShapeAtlas::ShapeAtlas(SDL_Renderer& renderer, bool enabled)
@@ -149,12 +168,16 @@ ShapeAtlas::ShapeAtlas(SDL_Renderer& renderer, bool enabled)
 
 void ShapeAtlas::BeginFrame() {
     madeThisFrame_ = 0;
-    if (clearAtlas_) {
+    if (fullAtlas_) {
         // Nothing kept samples the atlas now: last frame's draws of it differ by generation.
-        clearAtlas_ = false;
+        fullAtlas_ = false;
         ++generation_;
-        slots_.clear();
-        shelves_.Start({kWhite + kGap, 0}, kWhite);
+        if (atlasSize().x < kLargestSize.x || atlasSize().y < kLargestSize.y) {
+            Grow();
+        } else {
+            slots_.clear();
+            shelves_.Start({kWhite + kGap, 0}, kWhite);
+        }
     }
     if (!movingPlaces_.empty()) {
         // The moving shapes are made again each frame they are drawn.
@@ -173,6 +196,7 @@ void ShapeAtlas::EndFrame() {
 void ShapeAtlas::Forget() {
     atlas_.reset();
     slots_.clear();
+    fullAtlas_ = false;
     ++generation_;
     moving_.reset();
     movingPlaces_.clear();
@@ -188,8 +212,18 @@ bool ShapeAtlas::Ready() {
     if (atlas_ || atlasFailed_) {
         return atlas_ != nullptr;
     }
+    if (!Create()) {
+        return false;
+    }
+    slots_.clear();
+    shelves_.Start({kWhite + kGap, 0}, kWhite);
+    return true;
+}
+
+bool ShapeAtlas::Create() {
+    const SDL_Point size = atlasSize();
     atlas_.reset(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                   kWidth, kHeight));
+                                   size.x, size.y));
     if (!atlas_) {
         atlasFailed_ = true;
         return false;
@@ -200,16 +234,44 @@ bool ShapeAtlas::Ready() {
     const std::vector<Uint32> white(kWhite * kWhite, 0xffffffffu);
     const SDL_Rect patch{0, 0, kWhite, kWhite};
     SDL_UpdateTexture(atlas_.get(), &patch, white.data(), kWhite * 4);
-    slots_.clear();
-    shelves_.Start({kWhite + kGap, 0}, kWhite);
     return true;
 }
 
-const SDL_Rect* ShapeAtlas::Shape(const std::string& key, int width, int height, const Ink& ink) {
-    if (auto found = slots_.find(key); found != slots_.end()) {
-        return &found->second;
+void ShapeAtlas::Grow() {
+    const SDL_Point size = Doubled(atlasSize().x, atlasSize().y, kLargestSize);
+    shelves_.Grow(size.x, size.y);
+    if (!atlas_) {
+        return;  // made at this size when first wanted
     }
-    if (!enabled_ || width < 1 || height < 1 || width > kWidth / 2 || height > kHeight / 2) {
+    // The old pixels go before the new texture is made (the two at once would be the atlas's
+    // largest cost in memory), and each shape is drawn again by its ink at its place, which
+    // the painter's draws keep pointing to.
+    atlas_.reset();
+    if (!Create()) {
+        slots_.clear();
+        return;
+    }
+    std::erase_if(slots_, [this](const auto& entry) {
+        return !Make(*atlas_, entry.second.place, entry.second.ink);
+    });
+}
+
+SDL_FPoint ShapeAtlas::WhiteCentre() const {
+    const SDL_Point size = atlasSize();
+    return {0.5f * kWhite / static_cast<float>(size.x), 0.5f * kWhite / static_cast<float>(size.y)};
+}
+
+const SDL_Rect* ShapeAtlas::Placed(const std::string& key) const {
+    const auto found = slots_.find(key);
+    return found != slots_.end() ? &found->second.place : nullptr;
+}
+
+const SDL_Rect* ShapeAtlas::Shape(const std::string& key, int width, int height, const Ink& ink) {
+    if (const SDL_Rect* place = Placed(key)) {
+        return place;
+    }
+    if (!enabled_ || width < 1 || height < 1 || width > kLargestSize.x / 2 ||
+        height > kLargestSize.y / 2) {
         return nullptr;
     }
     // Only a shape drawn the same in the frame before: one that an animation resizes on every
@@ -218,54 +280,73 @@ const SDL_Rect* ShapeAtlas::Shape(const std::string& key, int width, int height,
     if (!wantedBefore_.contains(key) || madeThisFrame_ >= kShapesPerFrame || !Ready()) {
         return nullptr;
     }
-    // When the atlas is full it starts over.
     const std::optional<SDL_Rect> place = shelves_.Place(width, height);
     if (!place) {
-        // This frame's draws sample the atlas: it starts over at the next frame.
-        clearAtlas_ = true;
+        // This frame's draws sample the atlas as it is: it grows, or at its largest starts
+        // over, at the next frame.
+        fullAtlas_ = true;
         return nullptr;
     }
     ++madeThisFrame_;
     if (!Make(*atlas_, *place, ink)) {
         return nullptr;
     }
-    return &slots_.emplace(key, *place).first->second;
+    return &slots_.emplace(key, Slot{*place, ink}).first->second.place;
 }
 
-const SDL_Rect* ShapeAtlas::MovingShape(int side, const Ink& ink, Colour colour,
+const SDL_Rect* ShapeAtlas::MovingShape(int side, const Paint& paint, SDL_Color colour,
                                         SDL_Texture*& texture) {
-    const Ink coloured = Coloured(ink, ToSdl(colour));
-    if (side > kMovingHeight) {
+    if (side > kMovingSize.y) {
         // Larger than the moving shapes' atlas (the badge at launch): a texture of its own for
         // the frame.
-        TexturePtr own(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STATIC, side, side));
+        TexturePtr own = MovingTexture(side, side);
         const SDL_Rect place{0, 0, side, side};
-        if (!own || !Make(*own, place, coloured)) {
+        if (!own || !PaintInto(*own, place, paint, colour)) {
             return nullptr;
         }
-        SDL_SetTextureBlendMode(own.get(), SDL_BLENDMODE_BLEND);
         texture = own.get();
         movingLarge_.push_back(std::move(own));
         return &movingPlaces_.emplace_back(place);
     }
     if (!moving_ && !movingFailed_) {
-        moving_.reset(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STATIC, kMovingWidth, kMovingHeight));
+        moving_ = MovingTexture(kMovingSize.x, kMovingSize.y);
         movingFailed_ = !moving_;
-        if (moving_) {
-            SDL_SetTextureBlendMode(moving_.get(), SDL_BLENDMODE_BLEND);
-        }
     }
     if (!moving_) {
         return nullptr;
     }
     const std::optional<SDL_Rect> place = movingShelves_.Place(side, side);
-    if (!place || !Make(*moving_, *place, coloured)) {
+    if (!place || !PaintInto(*moving_, *place, paint, colour)) {
         return nullptr;
     }
     texture = moving_.get();
     return &movingPlaces_.emplace_back(*place);
+}
+
+TexturePtr ShapeAtlas::MovingTexture(int width, int height) {
+    TexturePtr texture(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, width, height));
+    if (texture) {
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    }
+    return texture;
+}
+
+bool ShapeAtlas::PaintInto(SDL_Texture& texture, const SDL_Rect& place, const Paint& paint,
+                           SDL_Color colour) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(&texture, &place, &pixels, &pitch) != 0) {
+        return false;
+    }
+    // The paint writes every pixel of the place: nothing needs clearing first.
+    const SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels, place.w, place.h, 32, pitch,
+                                                                SDL_PIXELFORMAT_ARGB8888));
+    if (surface) {
+        paint(*surface, colour);
+    }
+    SDL_UnlockTexture(&texture);
+    return surface != nullptr;
 }
 
 bool ShapeAtlas::Make(SDL_Texture& texture, const SDL_Rect& place, const Ink& ink) {
@@ -284,20 +365,27 @@ float ShapeAtlas::RoundSide(float radius, float thickness) {
     return 2.0f * std::ceil(radius + thickness * 0.5f + kPad);
 }
 
-ShapeAtlas::Round ShapeAtlas::RoundShape(const std::string& key, float side, const Ink& ink,
+ShapeAtlas::Round ShapeAtlas::RoundShape(const std::string& key, float side, const Paint& paint,
                                          Colour colour) {
     const int pixels = static_cast<int>(side);
-    if (const SDL_Rect* place = Shape(key, pixels, pixels, ink)) {
+    const SDL_Rect* place = Placed(key);
+    if (place == nullptr) {
+        place = Shape(key, pixels, pixels, [paint](SDL_Surface& surface) {
+            paint(surface, SDL_Color{255, 255, 255, 255});
+            return true;
+        });
+    }
+    if (place != nullptr) {
         return {place, nullptr};
     }
     // A disc or ring being resized is new on every frame. The software renderer draws one as
     // triangles far slower than it works out its pixels and copies them, so there it goes into
-    // the atlas of the frame's moving shapes.
+    // the atlas of the frame's moving shapes, in its colour.
     if (!movingShapes_ || !enabled_) {
         return {};
     }
     SDL_Texture* texture = nullptr;
-    const SDL_Rect* place = MovingShape(pixels, ink, colour, texture);
+    place = MovingShape(pixels, paint, ToSdl(colour), texture);
     return {place, texture};
 }
 
@@ -305,10 +393,10 @@ ShapeAtlas::Round ShapeAtlas::Disc(float r, Colour colour) {
     const float side = RoundSide(r, 0.0f);
     return RoundShape(
         ShapeKey('c', r), side,
-        [r, mid = side * 0.5f](SDL_Surface& surface) {
-            PaintRound(surface, mid, {r + 0.5f, 0.0f, r - 0.5f},
-                       [r](float d) { return Coverage(r - d); });
-            return true;
+        [r, mid = side * 0.5f](SDL_Surface& surface, SDL_Color c) {
+            PaintRound(
+                surface, mid, {r + 0.5f, 0.0f, r - 0.5f}, [r](float d) { return Coverage(r - d); },
+                c);
         },
         colour);
 }
@@ -317,15 +405,17 @@ ShapeAtlas::Round ShapeAtlas::Ring(float r, float t, Colour colour) {
     const float side = RoundSide(r, t);
     return RoundShape(
         ShapeKey('o', r) + "t" + Quarters(t), side,
-        [r, t, mid = side * 0.5f](SDL_Surface& surface) {
+        [r, t, mid = side * 0.5f](SDL_Surface& surface, SDL_Color c) {
             // A ring thinner than a pixel is drawn a pixel wide and fainter, as a stroke is.
             const float width = std::max(t, 1.0f);
             const float faint = std::min(t, 1.0f);
             const float half = width * 0.5f + 0.5f;
-            PaintRound(surface, mid, {r + half, r - half, 0.0f}, [r, width, faint](float d) {
-                return faint * Coverage(width * 0.5f - std::abs(d - r));
-            });
-            return true;
+            PaintRound(
+                surface, mid, {r + half, r - half, 0.0f},
+                [r, width, faint](float d) {
+                    return faint * Coverage(width * 0.5f - std::abs(d - r));
+                },
+                c);
         },
         colour);
 }

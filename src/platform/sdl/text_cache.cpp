@@ -83,7 +83,9 @@ TextCache::Line TextCache::Find(std::string_view line, Size size, bool bold, SDL
 
 const CachedText* TextCache::Rasterise(std::string_view text, int pixels, bool bold,
                                        SDL_Color colour, bool now) {
-    std::string key(text);
+    // Made in a buffer kept between calls: every text drawn looks itself up each frame.
+    std::string& key = key_;
+    key.assign(text);
     key += '\n';
     key += std::to_string(pixels);
     key += bold ? 'b' : 'r';
@@ -117,8 +119,8 @@ const CachedText* TextCache::Rasterise(std::string_view text, int pixels, bool b
     }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-    auto [entry, added] = texts_.emplace(
-        std::move(key), CachedText{std::move(texture), width, height, frame_, nextSerial_++});
+    auto [entry, added] =
+        texts_.emplace(key, CachedText{std::move(texture), width, height, frame_, nextSerial_++});
     bytes_ += Bytes(entry->second);
     return &entry->second;
 }

@@ -86,6 +86,7 @@ private:
     std::unordered_set<std::string> wantedNow_;
     std::uint64_t frame_ = 0;
     std::uint64_t nextSerial_ = 1;
+    std::string key_;  // the key being looked up
 };
 
 }  // namespace snapsum
