@@ -42,8 +42,9 @@
 //   idle        IDLE seconds on the start screen with ?ad-fill=never, from when it has settled:
 //               the page's animation frames (each requestAnimationFrame callback) and drawn
 //               frames, and which of them came at no due event. The due events are the ads'
-//               answers (the game's log lines on the console, "Handle...") and each 10 s retry
-//               of the interstitial after a failed load
+//               answers (the game's log lines on the console, "Handle..."), each 10 s retry
+//               of the interstitial after a failed load, and the end of the start-up overlay's
+//               4 s window (the game's own timed call, HideAfterTime; from the scene's clock)
 // A drawn frame is an animation frame that filled the whole canvas (the game fills its backdrop
 // first in every frame it draws, and so does the playing floor).
 //
@@ -656,13 +657,18 @@ async function idleRound(browser, url) {
       const frames = window.__bench.frames;
       return performance.now() - (frames.length ? frames[frames.length - 1][1] : 0) > 500;
     }, undefined, 20000);
-    const [from, stepsFrom] = await page.evaluate(() => [performance.now(), window.snapsumFrames()]);
+    // The scene's clock stands while the page sleeps: its time is that of the last frame.
+    const [from, stepsFrom, sceneFrom, sceneFromAt] = await page.evaluate(() => [
+      performance.now(), window.snapsumFrames(), JSON.parse(window.snapsumState()).time,
+      window.__bench.frames[window.__bench.frames.length - 1][0]]);
     await sleep(idleSeconds * 1000);
     const [to, stepsTo] = await page.evaluate(() => [performance.now(), window.snapsumFrames()]);
     const bench = await page.evaluate(() => window.__bench);
     const inside = (t) => t >= from && t < to;
     const answers = bench.logs.filter(([, line]) => /Handle\w+ event received/.test(line));
-    const due = [];
+    // The start-up overlay goes 4 s after the start, by the scene's clock.
+    const due = [{at: sceneFromAt + (4 - sceneFrom) * 1000, what: 'the start-up overlay\'s window ends',
+                  answer: false}];
     for (const [at, line] of answers) {
       due.push({at, what: line.match(/Handle\w+/)[0], answer: true});
       if (/HandleInterstitialFailedToLoad/.test(line)) {
