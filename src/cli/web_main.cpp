@@ -105,6 +105,13 @@ EMSCRIPTEN_KEEPALIVE void snapsum_start(const char* args, float width, float hei
     RunInPage(page.game->scene(), std::move(hooks), width, height);
 }
 
+// The page's sound, opened once the first frame is drawn (or at the first sound, if sooner).
+EMSCRIPTEN_KEEPALIVE void snapsum_audio_open() {
+    if (ThePage().audio) {
+        ThePage().audio->Open();
+    }
+}
+
 // The browser's prefers-reduced-motion, at start (as the flag --reduced-motion) and whenever it
 // changes: the game's calm motion.
 EMSCRIPTEN_KEEPALIVE void snapsum_reduced_motion(int reduce) {

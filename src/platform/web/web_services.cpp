@@ -68,10 +68,14 @@ RaiseOutcome IndexedDbStore::RaiseInt(std::string_view key, std::int32_t value) 
     return {kept, rose};
 }
 
-WebAudio::WebAudio(Diagnostics& diagnostics, float volume) : volume_(volume) {
+void WebAudio::Open() {
+    if (opened_) {
+        return;
+    }
+    opened_ = true;
     const int rate = snapsum_js_audio_open();
     if (rate <= 0) {
-        diagnostics.Report("no sound: this browser has no Web Audio");
+        diagnostics_.Report("no sound: this browser has no Web Audio");
         return;
     }
     for (const SoundEffect effect : {SoundEffect::tap, SoundEffect::right, SoundEffect::wrong}) {
@@ -79,8 +83,8 @@ WebAudio::WebAudio(Diagnostics& diagnostics, float volume) : volume_(volume) {
         snapsum_js_audio_effect(static_cast<int>(effect), samples.data(),
                                 static_cast<int>(samples.size()));
     }
-    snapsum_js_audio_volume(volume_);
     available_ = true;
+    SetMasterVolume(volume_);
 }
 
 void WebAudio::SetMasterVolume(float volume) {
@@ -91,6 +95,7 @@ void WebAudio::SetMasterVolume(float volume) {
 }
 
 void WebAudio::Play(SoundEffect effect) {
+    Open();
     if (available_) {
         snapsum_js_audio_play(static_cast<int>(effect));
     }

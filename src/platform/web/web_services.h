@@ -48,17 +48,25 @@ private:
 
 // Sound through the page's Web Audio context: the synthesised effects, made once at its sample
 // rate, under one gain node that is the master volume. Without Web Audio the game plays silently.
+// The context is opened, and the effects made, by Open: the page calls it once its first frame is
+// drawn (a context costs the start more than anything the first frame needs), and the first sound
+// calls it if it comes sooner.
 class WebAudio final : public Audio, public SoundPlayer {
 public:
-    explicit WebAudio(Diagnostics& diagnostics, float volume = 1.0f);
+    explicit WebAudio(Diagnostics& diagnostics, float volume = 1.0f)
+        : diagnostics_(diagnostics), volume_(volume) {}
 
+    // Opens the context, once; the master volume set so far applies.
+    void Open();
     float MasterVolume() const override { return volume_; }
     // Applies at once, to the sounds already playing too.
     void SetMasterVolume(float volume) override;
     void Play(SoundEffect effect) override;
 
 private:
+    Diagnostics& diagnostics_;
     float volume_;
+    bool opened_ = false;
     bool available_ = false;
 };
 

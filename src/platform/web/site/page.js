@@ -242,6 +242,14 @@
     module.onPresented = () => {
       if (firstFrame === null) {
         firstFrame = performance.now();
+        // The sound is not needed to draw: its context opens, and its effects are made, once
+        // the first frame is out and the page has a moment.
+        const openAudio = () => module._snapsum_audio_open();
+        if (window.requestIdleCallback) {
+          requestIdleCallback(openAudio, {timeout: 1000});
+        } else {
+          setTimeout(openAudio, 0);
+        }
       }
     };
     exposeForTests(module);
