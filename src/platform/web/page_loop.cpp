@@ -53,6 +53,12 @@ public:
     // reader's double tap): a tap of its node through the frame loop, as a finger's, or for a
     // button of the layer alone the press of its key, as the keyboard's.
     void ReaderPress(std::string_view target, bool isKey);
+    // The accessibility layer is built once the first frame is out (building it costs the start
+    // more than the frame itself), and from then on after every frame that runs.
+    void StartReader() {
+        readerStarted_ = true;
+        ShowReader();
+    }
     std::uint64_t frames() const { return frames_; }
     // After an event: a frame if one is wanted now, else the wait goes on.
     void Schedule();
@@ -95,6 +101,7 @@ private:
     bool frameRequested_ = false;
     bool timerSet_ = false;
     bool timerWoke_ = false;
+    bool readerStarted_ = false;
     std::uint64_t drawnRevision_ = 0;
     std::uint64_t frames_ = 0;
     ReaderView reader_;  // as the layer shows it, the rectangles in canvas pixels
@@ -199,7 +206,7 @@ void PageLoop::ReaderPress(std::string_view target, bool isKey) {
 
 // Only what changed goes to the page: an unchanged frame touches no DOM.
 void PageLoop::ShowReader() {
-    if (!hooks_.reader) {
+    if (!hooks_.reader || !readerStarted_) {
         return;
     }
     ReaderView view = hooks_.reader();
@@ -379,6 +386,13 @@ EMSCRIPTEN_KEEPALIVE void snapsum_timer() {
 EMSCRIPTEN_KEEPALIVE void snapsum_resize(float width, float height) {
     if (thePage) {
         thePage->Resize(width, height);
+    }
+}
+
+// The page's first frame is out: the accessibility layer may be built.
+EMSCRIPTEN_KEEPALIVE void snapsum_reader_start() {
+    if (thePage) {
+        thePage->StartReader();
     }
 }
 

@@ -242,6 +242,8 @@
     module.onPresented = () => {
       if (firstFrame === null) {
         firstFrame = performance.now();
+        // The accessibility layer, just after the first frame rather than in it.
+        setTimeout(() => module._snapsum_reader_start(), 0);
         // The sound is not needed to draw: its context opens, and its effects are made, once
         // the first frame is out and the page has a moment.
         const openAudio = () => module._snapsum_audio_open();
