@@ -239,9 +239,14 @@
       withBytes(module, [key, type], (at, size, typeAt) =>
         module._snapsum_store_preload(at, size, typeAt, type === 'number' ? value : 0));
     }
+    let drawn = false;
     module.onPresented = () => {
-      if (firstFrame === null) {
-        firstFrame = performance.now();
+      if (!drawn) {
+        drawn = true;
+        // The first frame is out when its animation frame ends.
+        queueMicrotask(() => {
+          firstFrame = performance.now();
+        });
         // The accessibility layer, just after the first frame rather than in it.
         setTimeout(() => module._snapsum_reader_start(), 0);
         // The sound is not needed to draw: its context opens, and its effects are made, once
