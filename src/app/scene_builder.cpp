@@ -210,12 +210,12 @@ Node& BuildLevelSelect(Node& root) {
     return panel;
 }
 
-// A question slot pops in, and plays out as the answer buttons do: held for the first half, so
-// the question stays in view as long as the marks of its answer, then popping out with them.
+// A question slot pops in, and on its way out stays as it is for as long as the answer buttons
+// play out, so the question is in view as long as the marks of its answer; then it is gone.
 void AddSlotAnimator(Node& slot) {
     Animator& animator = slot.AddAnimator(AnimationLook::pop, kPopSeconds);
     animator.outSeconds = kAnswerOutSeconds;
-    animator.holdShare = kAnswerHoldShare;
+    animator.holdShare = 1.0f;
     animator.Rest(false);
 }
 

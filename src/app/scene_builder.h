@@ -15,8 +15,8 @@ inline constexpr Vec2 kCanvas{kCanvasWidth, kCanvasHeight};
 inline constexpr float kPanelFadeSeconds = 0.25f;
 inline constexpr float kPopSeconds = 0.2f;
 inline constexpr float kAnswerOutSeconds = 0.4f;
-// The share of an answer's play-out for which the answer buttons and the question stay as they
-// are, so that the marks can be read.
+// The share of an answer's play-out for which the answer buttons stay as they are, so that the
+// marks can be read (the question stays the whole play-out).
 inline constexpr float kAnswerHoldShare = 0.5f;
 inline constexpr float kPanelSlideSeconds = 0.25f;
 inline constexpr float kPanelOutSeconds = 0.45f;

@@ -138,8 +138,12 @@ float BackOut(float p) {
 
 float Animator::Shown() const {
     const float p = progress();
-    // On the way out, the held share of the animation keeps the node as it is.
-    if (!on_ && holdShare > 0.0f && holdShare < 1.0f) {
+    // On the way out, the held share of the animation keeps the node as it is; held all the way,
+    // it is gone at the end.
+    if (!on_ && holdShare >= 1.0f) {
+        return p > 0.0f ? 1.0f : 0.0f;
+    }
+    if (!on_ && holdShare > 0.0f) {
         return std::min(1.0f, p / (1.0f - holdShare));
     }
     return p;

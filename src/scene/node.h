@@ -145,7 +145,7 @@ public:
     float outSeconds = 0.2f;
     AnimationLook look = AnimationLook::pop;
     // The share of the way out for which the node stays as it is before it goes (a button
-    // showing how it was answered).
+    // showing how it was answered); 1: it stays as it is until the way out ends, then is gone.
     float holdShare = 0.0f;
     // A screen panel rests shown whenever it is shown: "On" set true while its node is hidden
     // puts it at rest at once, so every showing looks like the first and a press in its first

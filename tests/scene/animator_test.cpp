@@ -131,6 +131,26 @@ TEST_F(AnimatorTest, TheHeldShareOfAWayOutChangesNothingToDraw) {
     EXPECT_EQ(scene.revision(), ended);
 }
 
+// Held all the way out (the question while its answer's marks show), the node stays as it is,
+// drawn once, until the way out ends; then it is gone, in one more change.
+TEST_F(AnimatorTest, AWayOutHeldWholeStaysUntilItsEndThenIsGone) {
+    animator.holdShare = 1.0f;
+    animator.SetBool(Animator::kOn, false);
+    Frames(1);
+    const std::uint64_t held = scene.revision();
+    Frames(27);  // out ends at frame 30
+    EXPECT_EQ(scene.revision(), held);
+    EXPECT_FLOAT_EQ(animator.Alpha(), 1.0f);
+    EXPECT_TRUE(animator.running());
+    Frames(4);
+    EXPECT_FALSE(animator.running());
+    EXPECT_FLOAT_EQ(animator.Alpha(), 0.0f);
+    const std::uint64_t gone = scene.revision();
+    EXPECT_GT(gone, held);
+    Frames(5);
+    EXPECT_EQ(scene.revision(), gone);
+}
+
 // Calm motion changes only the look: no scale, no offset, an alpha that follows the progress; the
 // way out ends with its event after as many frames as without it.
 TEST_F(AnimatorTest, CalmMotionDrawsEveryLookAsACrossFadeOnTheSameTiming) {
