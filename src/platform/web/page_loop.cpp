@@ -30,6 +30,7 @@ public:
         pixels_ = {width, height};
         letterbox_ = Letterbox::Fit(width, height, scene_.canvas());
         dirty_ = true;
+        readerRevision_ = 0;  // the layer's rectangles move with the canvas
         Schedule();
     }
     void Pointer(PointerInput::Action action, PointerDevice device, std::int64_t id, Vec2 pixels) {
@@ -102,6 +103,10 @@ private:
     bool timerSet_ = false;
     bool timerWoke_ = false;
     bool readerStarted_ = false;
+    // The scene's revision and modal node as the layer was last built: a frame that changed
+    // neither (a hold, a wait) leaves what it shows as it was.
+    std::uint64_t readerRevision_ = 0;
+    const Node* readerModal_ = nullptr;
     std::uint64_t drawnRevision_ = 0;
     std::uint64_t frames_ = 0;
     ReaderView reader_;  // as the layer shows it, the rectangles in canvas pixels
@@ -209,6 +214,11 @@ void PageLoop::ShowReader() {
     if (!hooks_.reader || !readerStarted_) {
         return;
     }
+    if (scene_.revision() == readerRevision_ && scene_.modal() == readerModal_) {
+        return;
+    }
+    readerRevision_ = scene_.revision();
+    readerModal_ = scene_.modal();
     ReaderView view = hooks_.reader();
     for (ReaderItem& item : view.items) {
         item.rect = {letterbox_.ToPixels(item.rect.min), item.rect.size * letterbox_.scale};
