@@ -383,8 +383,8 @@ def compare(kind, game, floor):
     return game / floor if kind == "ratio" and floor > 0 else None
 
 
-def row(renderer, rounds, spec):
-    _, run, figure, label, floor_name, shown, kind = spec
+def row(renderer, rounds, figure_row):
+    _, run, figure, label, floor_name, shown, kind = figure_row
     game = rounds[run]["game"][figure]
     floor = rounds[run]["floor"][figure]
     scale = 1e-3 if figure == "pixels" else 1.0
@@ -458,8 +458,8 @@ def main():
     print("| Figure | Renderer | Against | Game | Floor | Ratio | Spread | Goal | Met | Floor max/min |")
     print("|---|---|---|---|---|---|---|---|---|---|")
     for renderer in RENDERERS:
-        for spec in figures():
-            print("| " + " | ".join(row(renderer, results[renderer], spec)) + " |")
+        for figure_row in figures():
+            print("| " + " | ".join(row(renderer, results[renderer], figure_row)) + " |")
     print()
     print("`%s`: %d rounds, game and floor in turn, at %s, in %.0f min. Machine: %s; the programs "
           "on CPUs %s, Xvfb on CPU %s; load average %s before, %s after."
