@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -84,19 +83,14 @@ std::string_view PictureOf(const Node* node) {
                                                        : std::string_view{};
 }
 
-// Every label's text under `node`, in scene order, in words and joined by ", ".
-std::string LabelsSpoken(const Node& node) {
-    std::string words;
-    const std::function<void(const Node&)> walk = [&](const Node& at) {
-        if (at.text() != nullptr && !at.text()->text().empty()) {
-            words += (words.empty() ? "" : ", ") + Spoken(at.text()->text());
-        }
-        for (const Node* child : at.children()) {
-            walk(*child);
-        }
-    };
-    walk(node);
-    return words;
+// Every label's text under `node`, in scene order, in words and joined by ", ", onto `words`.
+void AddLabelsSpoken(const Node& node, std::string& words) {
+    if (node.text() != nullptr && !node.text()->text().empty()) {
+        words += (words.empty() ? "" : ", ") + Spoken(node.text()->text());
+    }
+    for (std::size_t i = 0; i < node.childCount(); ++i) {
+        AddLabelsSpoken(*node.child(i), words);
+    }
 }
 
 // The card of a level page: its name and the hint in words, "Easy: two or three numbers, plus
@@ -132,13 +126,22 @@ bool OnScreen(const Scene& scene, const Node* node) {
     return !scene.Covered() || Inside(*node, scene.modal());
 }
 
-// Active nodes in scene order.
-void ActiveNodes(const Node& top, std::vector<const Node*>& out) {
-    for (const Node* child : top.children()) {
-        if (child->activeSelf()) {
-            out.push_back(child);
-            ActiveNodes(*child, out);
+// The buttons on the screen below `top`, in scene order, onto `items`.
+void AddButtons(const Scene& scene, const Node& top, std::vector<ReaderItem>& items) {
+    for (std::size_t i = 0; i < top.childCount(); ++i) {
+        const Node& node = *top.child(i);
+        if (!node.activeSelf()) {
+            continue;
         }
+        if (node.button() != nullptr && OnScreen(scene, &node)) {
+            items.push_back({ReaderItem::Kind::button,
+                             node.path(),
+                             {},
+                             ControlName(node),
+                             node.CanvasRect(),
+                             scene.TakesPress(node)});
+        }
+        AddButtons(scene, node, items);
     }
 }
 
@@ -165,7 +168,7 @@ void AddTexts(const Scene& scene, std::vector<ReaderItem>& items) {
             items.push_back({kind, std::string(path), {}, std::move(text), node->CanvasRect()});
         }
     };
-    const auto label = [&](std::string_view path) { return Spoken(LabelText(scene.Find(path))); };
+    const auto label = [&](std::string_view path) { return SpokenLabel(scene, path); };
     const auto captioned = [&](std::string_view caption, std::string_view path) {
         const std::string value = label(path);
         return value.empty() ? value : std::string(caption) + ": " + value;
@@ -266,6 +269,10 @@ std::string Spoken(std::string_view text) {
     return out;
 }
 
+std::string SpokenLabel(const Scene& scene, std::string_view path) {
+    return Spoken(LabelText(scene.Find(path)));
+}
+
 std::string ControlName(const Node& node) {
     if (node.button() == nullptr) {
         return {};
@@ -295,7 +302,8 @@ std::string ControlName(const Node& node) {
             return CardWords(node.scene(), i);
         }
     }
-    const std::string labels = LabelsSpoken(node);
+    std::string labels;
+    AddLabelsSpoken(node, labels);
     return labels.empty() ? node.name() : labels;
 }
 
@@ -362,18 +370,7 @@ std::string SpokenLevelPage(const Scene& scene, int page) {
 
 ReaderView AccessibleView(const Scene& scene, const Announcer& announcer) {
     ReaderView view;
-    std::vector<const Node*> nodes;
-    ActiveNodes(scene.root(), nodes);
-    for (const Node* node : nodes) {
-        if (node->button() != nullptr && OnScreen(scene, node)) {
-            view.items.push_back({ReaderItem::Kind::button,
-                                  node->path(),
-                                  {},
-                                  ControlName(*node),
-                                  node->CanvasRect(),
-                                  scene.TakesPress(*node)});
-        }
-    }
+    AddButtons(scene, scene.root(), view.items);
     AddTexts(scene, view.items);
     AddLevelKeys(scene, view.items);
     // Reading order: by the middle of each, top to bottom, then left to right.

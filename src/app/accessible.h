@@ -21,6 +21,9 @@ class Announcer;
 // lone colon or semicolon put back against the word before it.
 std::string Spoken(std::string_view text);
 
+// The text of the label at `path` as it is said, "" where there is none.
+std::string SpokenLabel(const Scene& scene, std::string_view path);
+
 // The name a screen reader gives the button of `node`, saying the state where the button shows
 // one: "Play", "Night mode", "Sound off", "Answer 2: minus 4", the level cards from their own
 // texts ("Easy: two or three numbers, plus and minus"); another button is named by its labels.

@@ -15,12 +15,6 @@ bool On(const Node* node) {
            node->animator()->on();
 }
 
-std::string LabelAt(const Scene& scene, std::string_view path) {
-    const Node* node = scene.Find(path);
-    return node != nullptr && node->text() != nullptr ? Spoken(node->text()->text())
-                                                      : std::string{};
-}
-
 }  // namespace
 
 Announcer::Announcer(Scene& scene) : scene_(scene) {}
@@ -73,7 +67,7 @@ void Announcer::WatchMarks() {
             std::find(marks.begin(), marks.end(), AnswerFeedback::Mark::wrong) != marks.end();
         const std::string value =
             right != marks.end()
-                ? LabelAt(scene_, paths::AnswerLabel(static_cast<int>(right - marks.begin())))
+                ? SpokenLabel(scene_, paths::AnswerLabel(static_cast<int>(right - marks.begin())))
                 : std::string{};
         if (wrong) {
             Say("Wrong, it was " + value);
@@ -92,8 +86,8 @@ void Announcer::WatchEnd() {
     const bool shown = end != nullptr && end->activeInHierarchy();
     if (shown && !endShown_) {
         const Node* newBest = scene_.Find(paths::kEndNewBest);
-        Say("Game over: score " + LabelAt(scene_, paths::kEndScore) + ", best " +
-            LabelAt(scene_, paths::kEndBest) +
+        Say("Game over: score " + SpokenLabel(scene_, paths::kEndScore) + ", best " +
+            SpokenLabel(scene_, paths::kEndBest) +
             (newBest != nullptr && newBest->activeInHierarchy() ? ", new best" : ""));
     }
     endShown_ = shown;

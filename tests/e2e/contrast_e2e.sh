@@ -15,13 +15,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 shots=${E2E_SHOTS:-}
 
 export XDG_STATE_HOME="$work/state"
-"$binary" --seed 11 --data-dir "$work/data" --state-file "$state" --ad-fill never \
-    >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-
-wait_for '.panels == ["Start"]'
-window_geometry
-wait_for '([.nodes[] | select(.path == "StartupOverlay") | .active] == [false])'
+launch_to_start --seed 11
 
 # Clicks answer button $1 and, with E2E_SHOTS, takes the screen while its marks show as $2.png.
 answer() {

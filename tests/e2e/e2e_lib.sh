@@ -3,7 +3,7 @@
 # the game has exited, failing with the game's state and standard error, waiting for the state
 # file, the window's geometry and clicks at a node's middle, the screen's pixels, and the game's
 # exit. The sourcing script sets e2e_name (the name failures start with) and e2e_tools first,
-# and game_pid once it has started the game.
+# and game_pid once it has started the game (launch_to_start sets it).
 
 for tool in "${e2e_tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "$e2e_name: $tool is missing" >&2; exit 1; }
@@ -107,6 +107,18 @@ window_geometry() {
     scale=$(jq -n "[$WIDTH / 1080, $HEIGHT / 1920] | min")
     offset_x=$(jq -n "$X + ($WIDTH - 1080 * $scale) / 2")
     offset_y=$(jq -n "$Y + ($HEIGHT - 1920 * $scale) / 2")
+}
+
+# Launches $binary with ads that never fill, its store and state file in the work directory and
+# the flags given (setting game_pid), and waits for its start screen in a window that has stopped
+# moving, with the start-up overlay gone.
+launch_to_start() {
+    "$binary" --data-dir "$work/data" --state-file "$state" --ad-fill never "$@" \
+        >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+    wait_for '.panels == ["Start"]'
+    window_geometry
+    wait_for '([.nodes[] | select(.path == "StartupOverlay") | .active] == [false])'
 }
 
 # Screen pixel of a canvas point.

@@ -15,13 +15,7 @@ e2e_tools=(xvfb-run xdotool jq)
 source "$(dirname "$0")/e2e_lib.sh"
 export XDG_STATE_HOME="$work/state"
 
-"$binary" --seed 3 --data-dir "$work/data" --state-file "$state" --ad-fill never \
-    >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-
-wait_for '.panels == ["Start"]'
-window_geometry
-wait_for '([.nodes[] | select(.path == "StartupOverlay") | .active] == [false])'
+launch_to_start --seed 3
 wait_for "$(settled_in Start)"
 click_node Start/StartButton
 wait_for '.panels == ["LevelSelect"]'

@@ -54,8 +54,8 @@ public:
     // reader's double tap): a tap of its node through the frame loop, as a finger's, or for a
     // button of the layer alone the press of its key, as the keyboard's.
     void ReaderPress(std::string_view target, bool isKey);
-    // The accessibility layer is built once the first frame is out (building it costs the start
-    // more than the frame itself), and from then on after every frame that runs.
+    // The accessibility layer is built once the first frame is out (its first build took a third
+    // of the first frame's time), and from then on after every frame that changes the scene.
     void StartReader() {
         readerStarted_ = true;
         ShowReader();
