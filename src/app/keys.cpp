@@ -74,7 +74,12 @@ std::vector<std::string> KeyPaths(KeyCommand command) {
 
 bool AtHome(const Scene& scene) {
     const Node* start = scene.Find(paths::kStart);
-    return start != nullptr && start->activeInHierarchy() && !scene.Covered();
+    if (start == nullptr || !start->activeInHierarchy() || scene.Covered()) {
+        return false;
+    }
+    // Playing out towards the level select, the start screen is on its way out, not home.
+    const Animator* shown = start->animator();
+    return shown == nullptr || (shown->on() && !shown->running());
 }
 
 KeyOutcome PressKey(const Scene& scene, InputMapper& input, std::string_view key) {

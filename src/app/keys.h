@@ -46,7 +46,8 @@ inline constexpr Vec2 kSwipeAt{700.0f, 960.0f};
 // is in view (KeyTarget).
 std::vector<std::string> KeyPaths(KeyCommand command);
 
-// Whether "back" leaves the game: the start screen is up and no ad covers it.
+// Whether "back" leaves the game: the start screen is up at rest (not playing out towards the
+// level select) and no ad covers it.
 bool AtHome(const Scene& scene);
 
 // Shows on each answer button the key that presses it, once a keyboard is in use.

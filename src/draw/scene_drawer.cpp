@@ -80,7 +80,10 @@ void DrawSubtree(const Node& node, const Node::Placement& placed, Painter& paint
     // By index: a frame draws every node, and a list of the children would be made for each.
     for (std::size_t i = 0; i < node.childCount(); ++i) {
         const Node* child = node.child(i);
-        DrawSubtree(*child, child->PlacedIn(placed), painter, pictures);
+        const Node::Drawn drawn = child->DrawnIn(placed);
+        for (int at = 0; at < drawn.count; ++at) {
+            DrawSubtree(*child, drawn.at[at], painter, pictures);
+        }
     }
 }
 

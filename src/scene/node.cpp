@@ -393,8 +393,12 @@ Node::Placement Node::CanvasPlacement() const {
 }
 
 Node::Placement Node::PlacedIn(const Placement& parent) const {
+    return PlacedAt(parent, rect.position);
+}
+
+Node::Placement Node::PlacedAt(const Placement& parent, Vec2 position) const {
     const Vec2 anchorPoint = parent.layout.min + parent.layout.size * rect.anchor;
-    Placement placed{{anchorPoint + rect.position - rect.size * rect.pivot, rect.size},
+    Placement placed{{anchorPoint + position - rect.size * rect.pivot, rect.size},
                      parent.toCanvas,
                      parent.alpha};
     if (animator_ != nullptr) {
@@ -405,6 +409,33 @@ Node::Placement Node::PlacedIn(const Placement& parent) const {
         placed.alpha *= animator_->Alpha();
     }
     return placed;
+}
+
+void Node::SetMove(std::optional<Move> move) {
+    move_ = move;
+    scene_->MarkChanged();
+}
+
+Node::Drawn Node::DrawnIn(const Placement& parent) const {
+    Drawn drawn;
+    drawn.at[0] = PlacedIn(parent);
+    if (!move_ || !scene_->calmMotion()) {
+        return drawn;
+    }
+    // The share of the way from `from` to `to` that rect.position has come, 0..1.
+    const Vec2 way = move_->to - move_->from;
+    const float length = way.x * way.x + way.y * way.y;
+    if (!(length > 0.0f)) {
+        return drawn;
+    }
+    const Vec2 come = rect.position - move_->from;
+    const float share = std::clamp((come.x * way.x + come.y * way.y) / length, 0.0f, 1.0f);
+    drawn.at[0] = PlacedAt(parent, move_->from);
+    drawn.at[0].alpha *= 1.0f - share;
+    drawn.at[1] = PlacedAt(parent, move_->to);
+    drawn.at[1].alpha *= share;
+    drawn.count = 2;
+    return drawn;
 }
 
 Node::Placement Node::Place() const {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -265,11 +266,33 @@ public:
     // The rectangle as drawn and hit-tested.
     Rect CanvasRect() const;
 
+    // A move of the node from one resting place to another (rect.position from `from` to `to`),
+    // set by what moves it for as long as the move runs. Under the scene's calm motion the node
+    // is drawn at the two places and never between them, the one it leaves fading out as the
+    // one it goes to fades in, by the share of the way rect.position has come. Where the node
+    // is, and so where it is hit-tested, stays rect.position.
+    struct Move {
+        Vec2 from;
+        Vec2 to;
+    };
+    void SetMove(std::optional<Move> move);
+    const std::optional<Move>& move() const { return move_; }
+    // Where the node is drawn given its parent's placement: once, at PlacedIn(parent); or under
+    // calm motion while it moves, at the place it leaves and the place it goes to, each with its
+    // share of the alpha.
+    struct Drawn {
+        Placement at[2];
+        int count = 1;
+    };
+    Drawn DrawnIn(const Placement& parent) const;
+
 private:
     friend class Scene;
     Node(Scene& scene, Node* parent, std::string name, bool active);
     void Attach(std::unique_ptr<Component> component);
     void MarkDestroyed();
+    // PlacedIn, with the node's rect.position taken to be `position`.
+    Placement PlacedAt(const Placement& parent, Vec2 position) const;
 
     Scene* scene_;
     Node* parent_;
@@ -284,6 +307,7 @@ private:
     std::unique_ptr<Slider> slider_;
     std::unique_ptr<Button> button_;
     std::unique_ptr<Animator> animator_;
+    std::optional<Move> move_;
 };
 
 }  // namespace snapsum

@@ -72,9 +72,17 @@ std::vector<Json> Play(const std::string& script, HeadlessRunner::Pace pace) {
     return printed;
 }
 
-// Equal but for floating-point sums of frame times, which the two runs add up differently.
+// Equal but for floating-point sums of frame times, which the two runs add up differently. The
+// ads' cool-down is lowered by each frame's time until it is 0 or below, so what is left below 0
+// is as long as the frame that ended it, and a sleeping window that wakes a hair short of its end
+// takes one frame more: whether it is over is the game's, what is left once over is not.
 void ExpectSame(const Json& every, const Json& onDemand, const std::string& where) {
-    if (every.is_number_float() || onDemand.is_number_float()) {
+    if (where.ends_with(".m_timeShowInter") && every.is_number() && onDemand.is_number() &&
+        (every.get<double>() <= 0.0 || onDemand.get<double>() <= 0.0)) {
+        EXPECT_EQ(every.get<double>() <= 0.0, onDemand.get<double>() <= 0.0)
+            << where << ": the cool-down is over in one run only (" << every << " against "
+            << onDemand << ")";
+    } else if (every.is_number_float() || onDemand.is_number_float()) {
         ASSERT_TRUE(every.is_number() && onDemand.is_number()) << where;
         EXPECT_NEAR(every.get<double>(), onDemand.get<double>(), 1e-4) << where;
     } else if (every.is_object()) {

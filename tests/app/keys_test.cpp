@@ -86,6 +86,33 @@ TEST_F(KeysTest, UnderAnAdTheyCloseTheInterstitialFirst) {
     EXPECT_TRUE(AtHome(scene));
 }
 
+// While the start screen plays out towards the level select it is on its way out, not at
+// home: Escape and the page's back leave nothing, there or once the level select is shown.
+TEST_F(KeysTest, BackDoesNotLeaveWhileTheStartScreenPlaysOut) {
+    Scene& scene = session->scene();
+    session->runner().Tap(std::string(paths::kStartButton));
+    const Animator& start = *scene.Find(paths::kStart)->animator();
+    ASSERT_FALSE(start.on());
+    std::vector<std::string> left;  // what leaves, and on which frame of the way out
+    int frames = 0;
+    for (; start.running() && frames < 60; ++frames) {
+        if (AtHome(scene)) {
+            left.push_back("at home on frame " + std::to_string(frames));
+        }
+        for (const char* key : {"Escape", "GoBack"}) {
+            InputMapper input;
+            if (PressKey(scene, input, key) != KeyOutcome::nothing) {
+                left.push_back(std::string(key) + " on frame " + std::to_string(frames));
+            }
+        }
+        session->runner().Frame();
+    }
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(left, std::vector<std::string>{});
+    ASSERT_TRUE(scene.Find(paths::kLevelSelect)->activeInHierarchy());
+    EXPECT_FALSE(AtHome(scene));
+}
+
 // The one key table, by the names the browser gives keys (the window names its keys the same).
 TEST(KeyBindingFor, BindsTheGamesKeys) {
     struct Case {

@@ -1,7 +1,5 @@
 #include "game/ads/ads_mng.h"
 
-#include <cmath>
-
 #include "scene/scene.h"
 
 namespace snapsum {
@@ -67,17 +65,10 @@ void AdsMng::Start() {
     Request_Interstitial();
 }
 
-void AdsMng::OnEnable() {
-    countedTo_ = InTicks(scene().clock());
-}
-
-// The frame's time is the clock's step since the last frame, as dt is, taken in whole ticks.
-void AdsMng::Update(float /*dt*/) {
-    const double now = InTicks(scene().clock());
+void AdsMng::Update(float dt) {
     if (CoolingDown()) {
-        m_timeShowInter -= static_cast<float>(now - countedTo_);
+        m_timeShowInter -= dt;
     }
-    countedTo_ = now;
 }
 
 FrameDue AdsMng::NextFrameDue() const {
@@ -86,10 +77,6 @@ FrameDue AdsMng::NextFrameDue() const {
                             kCoolDownSlack);
     }
     return FrameDue::Never();
-}
-
-double AdsMng::InTicks(double clock) {
-    return std::nearbyint(clock * kTicksPerSecond) / kTicksPerSecond;
 }
 
 AdRequest AdsMng::CreateAdRequest() const {

@@ -49,21 +49,16 @@ public:
 private:
     void Awake() override;
     void Start() override;
-    void OnEnable() override;
     void Update(float dt) override;
     void OnDestroy() override;
 
-    // Any time left refuses a show and is counted down.
+    // Any time left refuses a show and is lowered by each frame's time, the dt every component
+    // is given; it may end a little below 0, which is over.
     bool CoolingDown() const { return m_timeShowInter > 0.0f; }
-    // The frame time the cool-down counts is read off the scene's clock in whole ticks of
-    // 2^-20 s, which the float subtracts exactly: 10 s of frames leave exactly 0, on the same
-    // frame however the frames were cut, where summed float frame times land a hair off.
-    static constexpr double kTicksPerSecond = 1 << 20;
     // The wake is asked for this long after the cool-down's end, so that the frame it brings
     // finds it over rather than a hair short of it (the clock and the window's timer round).
+    // Where the float frame times still leave a hair above 0 there, it asks once more.
     static constexpr double kCoolDownSlack = 5e-5;
-    // A time on the clock to the nearest tick.
-    static double InTicks(double clock);
     AdRequest CreateAdRequest() const;
     void Request_Banner();
     AdClient& client() const;
@@ -76,7 +71,6 @@ private:
     const std::string interID;
     AdHandle m_bannerView = 0;
     AdHandle m_interstitial = 0;
-    double countedTo_ = 0.0;  // the clock, in whole ticks, the cool-down was last counted to
 };
 
 }  // namespace snapsum

@@ -20,7 +20,9 @@ void SetOn(Node& node, bool on) {
 
 // Each frame closes the share i of what is left of the gap (i from before this frame's
 // increase); once i reaches 0.5 the strip jumps onto its target. Stopped early (the panel was
-// hidden, or the back path), it lands on its target at once, so the flag never stays set.
+// hidden, or the back path), it lands on its target at once, so the flag never stays set. The
+// strip says it is moving between two resting places for as long as it does: calm motion draws
+// that as a cross-fade of the two pages.
 class LevelCanvasScript::Slide final : public Routine {
 public:
     Slide(LevelCanvasScript& screen, float time, Vec2 target)
@@ -29,6 +31,8 @@ public:
     bool Begin() override {
         screen_.m_isChangeLevel = true;
         i_ = 0.0f;
+        screen_.m_rectGroupType->SetMove(
+            Node::Move{screen_.m_rectGroupType->rect.position, anchorposNew_});
         return true;
     }
 
@@ -49,6 +53,7 @@ public:
 private:
     void Land() {
         screen_.m_rectGroupType->rect.position = anchorposNew_;
+        screen_.m_rectGroupType->SetMove(std::nullopt);
         screen_.m_isChangeLevel = false;
         screen_.scene().MarkChanged();
     }

@@ -218,35 +218,44 @@ TEST_F(AdsMngTest, TheCoolDownCountsFrameTimeOnly) {
     EXPECT_EQ(Take(), Lines{"Show(2)"});
 }
 
-// Ten seconds of frame time end the cool-down exactly, however the frames were cut: a frame
-// short of them a show is refused, and once they have passed it goes ahead.
-TEST_F(AdsMngTest, TenSecondsOfFramesEndTheCoolDownExactlyHoweverTheyAreCut) {
+// The cool-down is lowered by each frame's time as every component is given it, a 32-bit float,
+// while it is above 0, and is not clamped: it is over on the frame on which those floats have
+// taken it to 0 or below, which for most frame lengths is a frame after 10 s of them (the 250th
+// frame of 0.04 s leaves 8.4e-6). On the frame before, a show is refused; on that frame it goes
+// ahead.
+TEST_F(AdsMngTest, TheCoolDownEndsOnTheFrameItsFloatFrameTimesTakeItToZero) {
     AdsMng& manager = Launched();
     ads.loaded = {kInterstitial};
-    const auto times = [](int count, double dt) { return std::vector<double>(count, dt); };
-    std::vector<double> catchUp = times(62, 0.16);  // a window catching up after a sleep
-    catchUp.insert(catchUp.end(), {0.08 - 1.0 / 60.0, 1.0 / 60.0});
-    std::vector<double> uneven = times(299, 1.0 / 30.0);
-    uneven.insert(uneven.end(), {0.004, 1.0 / 30.0 - 0.004});
-    manager.Show_Interstitial();
-    EXPECT_EQ(Take(), Lines{"Show(2)"});
-    for (const auto& [name, frames] : std::vector<std::pair<const char*, std::vector<double>>>{
-             {"60 a second", times(600, 1.0 / 60.0)},
-             {"10 a second", times(100, 0.1)},
-             {"a catch-up", catchUp},
-             {"uneven", uneven}}) {
-        SCOPED_TRACE(name);
-        for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
-            runner.Frame(frames[i]);
+    struct Case {
+        const char* name;
+        double dt;
+        int frames;  // the frame on which it is over
+    };
+    for (const Case c :
+         {Case{"0.04", 0.04, 251}, Case{"1/59", 1.0 / 59.0, 591}, Case{"1/120", 1.0 / 120.0, 1201},
+          Case{"1/3", 1.0 / 3.0, 31}, Case{"1/60", 1.0 / 60.0, 600},
+          Case{"0.01666666", 0.01666666, 600}, Case{"0.1", 0.1, 100}, Case{"0.25", 0.25, 40}}) {
+        SCOPED_TRACE(c.name);
+        manager.m_timeShowInter = 0.0f;  // each case on its own
+        manager.Show_Interstitial();
+        ASSERT_EQ(Take(), Lines{"Show(2)"});
+        float left = AdsMng::kCoolDownSeconds;  // the rule, frame by frame
+        for (int i = 1; i < c.frames; ++i) {
+            runner.Frame(c.dt);
+            left -= static_cast<float>(c.dt);
         }
+        EXPECT_EQ(manager.m_timeShowInter, left);
+        EXPECT_GT(manager.m_timeShowInter, 0.0f);
         manager.Show_Interstitial();
         EXPECT_EQ(Take(), Lines{});
-        EXPECT_GT(manager.m_timeShowInter, 0.0f);
-        runner.Frame(frames.back());
-        EXPECT_EQ(manager.m_timeShowInter, 0.0f);
-        manager.Show_Interstitial();  // and the next cut counts from here
-        EXPECT_EQ(Take(), Lines{"Show(2)"});
+        runner.Frame(c.dt);
+        EXPECT_EQ(manager.m_timeShowInter, left - static_cast<float>(c.dt));
+        EXPECT_LE(manager.m_timeShowInter, 0.0f);
+        runner.Frame(c.dt);  // over, it is no longer lowered
+        EXPECT_EQ(manager.m_timeShowInter, left - static_cast<float>(c.dt));
     }
+    manager.Show_Interstitial();
+    EXPECT_EQ(Take(), Lines{"Show(2)"});
 }
 
 // A window sleeps through the cool-down and wakes once, when it is over, whatever is left:

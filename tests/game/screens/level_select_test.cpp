@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/keys.h"
+#include "draw/scene_drawer.h"
 #include "fixtures/game_fixture.h"
+#include "fixtures/recording_painter.h"
 #include "game/screens/game_mng.h"
 #include "game/screens/level_canvas_script.h"
 
@@ -160,6 +162,43 @@ TEST_F(LevelSelectTest, TheSlideClosesAGrowingShareOfTheGapAndLandsAtHalfASecond
         EXPECT_TRUE(Screen().isChangingLevel());
     }
     runner().Frame(0.125);
+    EXPECT_TRUE(ShowsPage(1));
+}
+
+// Under calm motion the slide is drawn as a cross-fade: every card only at one of its resting
+// places, the page it leaves fading out as the next fades in, while the strip moves as it always
+// does (its timing, its position and so the game are the same).
+TEST_F(LevelSelectTest, UnderCalmMotionTheSlideIsDrawnAsACrossFadeOfTheTwoPages) {
+    scene().SetCalmMotion(true);
+    ToLevelSelect();
+    runner().Touch({600.0f, kSwipeAt.y}, -300.0f);
+    constexpr Vec2 kCard{820.0f, 940.0f};
+    constexpr float kCardAtRest = 130.0f;  // its left edge, in view
+    fixtures::RecordingPainter painter;
+    const float expected[] = {1620.0f, 1485.0f, 1248.75f, 540.0f};
+    for (const float x : expected) {
+        runner().Frame(0.125);
+        EXPECT_EQ(Strip().x, x);
+        SCOPED_TRACE("strip at " + std::to_string(Strip().x));
+        painter.calls.clear();
+        DrawScene(scene().root(), painter, {});
+        std::vector<float> between;  // the left edges of cards drawn off their resting places
+        float inView = 0.0f;         // the alphas of the cards drawn where a card rests in view
+        for (const fixtures::PaintCall& call : painter.calls) {
+            if (call.kind != fixtures::PaintCall::Kind::roundedRect || call.rect.size != kCard) {
+                continue;
+            }
+            const float pages = (kCardAtRest - call.rect.min.x) / LevelCanvasScript::kPageWidth;
+            if (pages != std::round(pages)) {
+                between.push_back(call.rect.min.x);
+            }
+            if (call.rect.min.x == kCardAtRest) {
+                inView += call.colour.a;
+            }
+        }
+        EXPECT_EQ(between, std::vector<float>{});
+        EXPECT_NEAR(inView, 1.0f, 1e-5f);
+    }
     EXPECT_TRUE(ShowsPage(1));
 }
 
