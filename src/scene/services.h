@@ -76,6 +76,11 @@ struct StoredValue {
 // the key were absent.
 std::optional<std::int32_t> ReadStoredInt(const StoredValue& value, std::string& problem);
 
+// How many of what a store has set aside it keeps: the newest, the one just set aside always
+// among them, so that a value that goes bad again and again never fills the disk. The page keeps
+// as many values for each key; the window as many store files, each set aside whole.
+inline constexpr int kSetAsideKept = 8;
+
 // The master volume, 0..1, that every sound is scaled by.
 class Audio {
 public:

@@ -190,3 +190,23 @@ test('a best another page stored that the game cannot read is set aside at the r
     await h.until(page, 'the best of the store', (x) => x.store['Best Score'] === 1);
   });
 });
+
+test('of the values set aside under a key, the newest 8 are kept', async () => {
+  const browser = await h.launch();
+  try {
+    const {page} = await h.openGame(browser.context, game());
+    for (let i = 1; i <= 10; ++i) {
+      await h.putStored(page, 'Best Score', `unreadable ${i}`);
+      await h.reload(page);
+      await h.waitUntil(`unreadable ${i} set aside`, async () => {
+        const aside = await h.storedValue(page, 'Best Score', 'setAside');
+        return aside !== null && aside.at(-1) === `unreadable ${i}`;
+      });
+    }
+    const expected = [3, 4, 5, 6, 7, 8, 9, 10].map((i) => `unreadable ${i}`);
+    assert.deepEqual(await h.storedValue(page, 'Best Score', 'setAside'), expected);
+    assert.equal(await h.storedValue(page, 'Best Score'), null);
+  } finally {
+    await browser.close();
+  }
+});

@@ -67,7 +67,8 @@ var SnapsumLibrary = {
     // ('raise'), or only clears the way ('aside'). Each reads the stored value first, in the same
     // read-write transaction: a second page cannot come between, and a value the game cannot
     // read is moved to the setAside store under its key (a list, oldest first), never written
-    // over; it is reported once the transaction is done.
+    // over (of the values set aside under a key, the newest are kept); it is reported once the
+    // transaction is done.
     write: function (key, value, how) {
       var db = Module['snapsumDb'];
       if (!db) {
@@ -97,7 +98,9 @@ var SnapsumLibrary = {
           earlier.onsuccess = function () {
             var kept = earlier.result === undefined ? [] : [].concat(earlier.result);
             kept.push(unreadable);
-            aside.put(kept, key);
+            // The newest, as many as the game keeps (snapsum_store_set_aside_kept).
+            var most = Module['ccall']('snapsum_store_set_aside_kept', 'number', [], []);
+            aside.put(kept.slice(Math.max(0, kept.length - most)), key);
           };
           tx.addEventListener('complete', function () {
             warn('the stored value of ' + JSON.stringify(key) + ' ' + problem +

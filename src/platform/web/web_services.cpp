@@ -150,4 +150,9 @@ EMSCRIPTEN_KEEPALIVE const char* snapsum_store_problem(const char* type, double 
     return problem.c_str();
 }
 
+// How many of the values set aside under a key library.js keeps, the newest: the game's number.
+EMSCRIPTEN_KEEPALIVE int snapsum_store_set_aside_kept() {
+    return snapsum::kSetAsideKept;
+}
+
 }  // extern "C"
