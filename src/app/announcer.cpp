@@ -80,15 +80,20 @@ void Announcer::WatchMarks() {
     marked_ = marked;
 }
 
-// The end screen is shown with the game's score and best settled.
+// The end screen is shown with the game's score and best settled; when they are put right while
+// it is shown (the store heard of a higher best late), the line is said again as it now reads.
 void Announcer::WatchEnd() {
     const Node* end = scene_.Find(paths::kEnd);
     const bool shown = end != nullptr && end->activeInHierarchy();
-    if (shown && !endShown_) {
+    if (shown) {
         const Node* newBest = scene_.Find(paths::kEndNewBest);
-        Say("Game over: score " + SpokenLabel(scene_, paths::kEndScore) + ", best " +
-            SpokenLabel(scene_, paths::kEndBest) +
-            (newBest != nullptr && newBest->activeInHierarchy() ? ", new best" : ""));
+        std::string line = "Game over: score " + SpokenLabel(scene_, paths::kEndScore) + ", best " +
+                           SpokenLabel(scene_, paths::kEndBest) +
+                           (newBest != nullptr && newBest->activeInHierarchy() ? ", new best" : "");
+        if (!endShown_ || line != endLine_) {
+            endLine_ = line;
+            Say(std::move(line));
+        }
     }
     endShown_ = shown;
 }

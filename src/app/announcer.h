@@ -1,7 +1,8 @@
 // What a screen reader's live region says as the game goes, each once when its moment comes: the
 // question when its answers come in ("7 minus 2 times 3 plus 1"), "Right", "Wrong, it was 4",
-// "Time is up, it was 4", "Game over: score 5, best 7" (", new best" when it is), and the level
-// page in view. It watches the scene at the end of every frame, as the sound cues watch the game,
+// "Time is up, it was 4", "Game over: score 5, best 7" (", new best" when it is; said again as
+// it then reads when the best is put right while the end screen is shown), and the level page in
+// view. It watches the scene at the end of every frame, as the sound cues watch the game,
 // and changes nothing: the game's components, timings and log are untouched.
 #pragma once
 
@@ -45,6 +46,7 @@ private:
     bool answersIn_ = false;  // as the last frame ended
     bool marked_ = false;
     bool endShown_ = false;
+    std::string endLine_;  // as last said while the end screen is shown
     int page_ = -1;
 };
 

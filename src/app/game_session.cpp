@@ -1,6 +1,7 @@
 #include "app/game_session.h"
 
 #include "app/scene_builder.h"
+#include "game/play/score_mng.h"
 
 namespace snapsum {
 
@@ -35,12 +36,22 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
     if (session->simulatedAds_ != nullptr) {
         session->simulatedAds_->Attach(*session->scene_);
     }
+    session->settled_.scene = session->scene_.get();
+    session->scene_->AddFeeder(session->settled_);
     BuildScene(*session->scene_);
     session->scene_->Launch();
     session->announcer_ = std::make_unique<Announcer>(*session->scene_);
     session->scene_->AddWatcher(*session->announcer_);
     session->runner_ = std::make_unique<HeadlessRunner>(*session->scene_);
     return session;
+}
+
+void GameSession::SettledRaises::BeforeFrame() {
+    for (const SettledRaise& settled : store.TakeSettledRaises()) {
+        if (ScoreMng* score = ScoreMng::Instance(); score != nullptr && &score->scene() == scene) {
+            score->Settled(settled);
+        }
+    }
 }
 
 std::string GameSession::randomError() const {

@@ -76,10 +76,24 @@ private:
         std::string last;
     };
 
-    explicit GameSession(FrontEndServices frontEnd) : frontEnd_(frontEnd), urls_(frontEnd.urls) {}
+    // Hands the score keeper each raise the store's medium settled after RaiseInt answered, at
+    // the start of a frame (a paused one too), and asks for that frame at once.
+    struct SettledRaises final : FrameFeeder {
+        explicit SettledRaises(Store& from) : store(from) {}
+        void BeforeFrame() override;
+        FrameDue NextFrameDue() const override {
+            return store.HasSettledRaises() ? FrameDue::Now() : FrameDue::Never();
+        }
+        Store& store;
+        const Scene* scene = nullptr;  // whose score keeper is told
+    };
+
+    explicit GameSession(FrontEndServices frontEnd)
+        : frontEnd_(frontEnd), urls_(frontEnd.urls), settled_(frontEnd.store) {}
 
     FrontEndServices frontEnd_;
     RememberingUrlOpener urls_;
+    SettledRaises settled_;
     std::unique_ptr<RandomSource> random_;
     ReplayRandom* replay_ = nullptr;
     std::optional<std::uint64_t> seed_;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -78,9 +79,29 @@ EMSCRIPTEN_KEEPALIVE void snapsum_store_preload(const char* key, std::size_t key
                             snapsum::PageStoredValue(type != nullptr ? type : "", number));
 }
 
-// The stored value was higher than a raise asked for.
-EMSCRIPTEN_KEEPALIVE void snapsum_store_raised(const char* key, int value) {
-    ThePage().store.Raised(key, value);
+// Another page of the game raised the value under the key's `keySize` UTF-8 bytes, told as
+// snapsum_store_preload is.
+EMSCRIPTEN_KEEPALIVE void snapsum_store_heard(const char* key, std::size_t keySize,
+                                              const char* type, double number) {
+    ThePage().store.Heard(std::string_view(key, keySize),
+                          snapsum::PageStoredValue(type != nullptr ? type : "", number));
+}
+
+// The transaction of a raise is done: it found `value` under its key, when `found` is not 0.
+// The game hears its answer in the next frame.
+EMSCRIPTEN_KEEPALIVE void snapsum_store_settled(double raise, int found, double value) {
+    std::optional<std::int32_t> held;
+    if (found != 0) {
+        std::string problem;
+        held = snapsum::ReadStoredInt(snapsum::StoredValue::Floating(value), problem);
+    }
+    ThePage().store.Settle(static_cast<std::uint64_t>(raise), held);
+    snapsum::WakePage();
+}
+
+// The transaction of a raise failed: what the game was told stands.
+EMSCRIPTEN_KEEPALIVE void snapsum_store_unsettled(double raise) {
+    ThePage().store.Unsettled(static_cast<std::uint64_t>(raise));
 }
 
 // Builds the game and runs it in the canvas of this many pixels. `args` are the page's flags

@@ -34,7 +34,19 @@ public:
 struct RaiseOutcome {
     std::int32_t kept = 0;  // the stored value now: the larger of the two
     bool rose = false;      // the value asked for was above what was stored (or nothing was)
+    // Not 0 when the store's medium settles the raise only after RaiseInt has answered (the
+    // page's IndexedDB, whose transaction answers later): `kept` and `rose` are then what the
+    // store held in memory, and the medium's own answer comes from TakeSettledRaises under this
+    // number.
+    std::uint64_t settling = 0;
     friend bool operator==(const RaiseOutcome&, const RaiseOutcome&) = default;
+};
+
+// A raise as the store's medium settled it, after RaiseInt had answered.
+struct SettledRaise {
+    std::uint64_t raise = 0;  // the raise's RaiseOutcome::settling
+    RaiseOutcome outcome;     // what the medium kept, and whether the value rose above it
+    friend bool operator==(const SettledRaise&, const SettledRaise&) = default;
 };
 
 // Persisted integers by key. Keys are any text the game uses ("Best Score" has a space).
@@ -47,6 +59,12 @@ public:
     // many copies of the game write it. Says what is kept and whether `value` rose above what
     // was stored, another copy's write included.
     virtual RaiseOutcome RaiseInt(std::string_view key, std::int32_t value) = 0;
+    // The raises whose medium has settled them since the last call, each once, in the order they
+    // were made; a store that settles every raise before RaiseInt returns has none. Another
+    // copy's write the medium found is in each outcome, as RaiseInt would have said it.
+    virtual std::vector<SettledRaise> TakeSettledRaises() { return {}; }
+    // Whether TakeSettledRaises has any to give now.
+    virtual bool HasSettledRaises() const { return false; }
     // Everything stored, for the scripted-play state.
     virtual std::map<std::string, std::int32_t, std::less<>> Contents() const = 0;
 };
@@ -75,6 +93,11 @@ struct StoredValue {
 // bits but the number 50.5". A store keeps such a value where it can be found and plays as if
 // the key were absent.
 std::optional<std::int32_t> ReadStoredInt(const StoredValue& value, std::string& problem);
+
+// How many of what a store has set aside it keeps: the newest, the one just set aside always
+// among them, so that a value that goes bad again and again never fills the disk. The page keeps
+// as many values for each key; the window as many store files, each set aside whole.
+inline constexpr int kSetAsideKept = 8;
 
 // The master volume, 0..1, that every sound is scaled by.
 class Audio {

@@ -85,6 +85,81 @@ test('a page that read a lower best cannot put it back', async () => {
   }
 });
 
+// The live region's lines, each as it comes.
+async function listen(page) {
+  await page.evaluate(() => {
+    window.heardByTest = [];
+    new MutationObserver((changes) => {
+      for (const change of changes) {
+        for (const added of change.addedNodes) {
+          window.heardByTest.push(added.textContent);
+        }
+      }
+    }).observe(document.getElementById('announce'), {childList: true, subtree: true});
+  });
+}
+const gameOvers = async (page) =>
+  (await page.evaluate(() => window.heardByTest)).filter((line) => line.startsWith('Game over'));
+
+// Page B reads the store, then page A stores a best; B's game over shows and says the best
+// IndexedDB holds, and "New best!" only for a score above what it held. A page tells the others
+// of each raise, so B knows at once ("told"); a page that tells no one (a copy of an older
+// version, or a message lost) leaves it to the transaction's answer to put B right ("untold").
+async function gameAfterAnotherPage(context, {stored, score, best, newBest, how}) {
+  const b = (await h.openGame(context, game())).page;
+  await bestShown(b, 0);
+  const a = (await h.openGame(context, game())).page;
+  if (how === 'told') {
+    await h.playGame(a, stored);  // in front, where a page gets its animation frames
+    await h.until(b, 'the best A stored told to B', (x) => x.store['Best Score'] === stored);
+  } else {
+    await h.putStored(a, 'Best Score', stored);
+  }
+  await listen(b);
+  await b.bringToFront();
+  await h.playGame(b, score);
+  const shown = (x) => h.node(x, 'End/Card/Best').text === String(best) &&
+                       h.node(x, 'End/Card/NewBest').active === newBest;
+  await h.until(b, `the end screen with best ${best}`, shown);
+  const line = `Game over: score ${score}, best ${best}` + (newBest ? ', new best' : '');
+  await h.waitUntil(`"${line}" said`, async () => (await gameOvers(b)).at(-1) === line);
+  if (how === 'told') {
+    assert.deepEqual(await gameOvers(b), [line], 'said once, and right the first time');
+  }
+  await h.waitUntil('the best stored', async () => await h.storedValue(b, 'Best Score') === best);
+  const s = await h.state(b);
+  assert.ok(shown(s));
+  assert.equal(h.node(s, 'Start/BestScoreButton/Label').text, `Best : ${best}`);
+  assert.equal(s.store['Best Score'], best);
+}
+
+test('a page that read the store earlier shows the best stored, and a new best only above it',
+     async (t) => {
+  const rows = [
+    {stored: 3, score: 1, best: 3, newBest: false, how: 'told'},
+    {stored: 3, score: 1, best: 3, newBest: false, how: 'untold'},
+    {stored: 1, score: 3, best: 3, newBest: true, how: 'untold'},
+    {stored: 3, score: 3, best: 3, newBest: false, how: 'untold'},
+  ];
+  const browser = await h.launchFresh();
+  try {
+    for (const row of rows) {
+      await t.test(`${row.stored} stored meanwhile (${row.how}), a game of ${row.score}`,
+                   async () => {
+        // Two pages of one profile, which share its IndexedDB.
+        const context = await browser.newContext(h.phone);
+        try {
+          await gameAfterAnotherPage(context, row);
+        } finally {
+          await context.close();
+        }
+      });
+    }
+  } finally {
+    await browser.close();
+  }
+});
+
 // The values of tests/fixtures/stored_values.txt, which the desktop's store plays too
 // (store_trouble_test.cpp): the text of the line, the value as IndexedDB holds it, and the best
 // the game reads from it, or null for a value set aside.
@@ -189,4 +264,24 @@ test('a best another page stored that the game cannot read is set aside at the r
     }
     await h.until(page, 'the best of the store', (x) => x.store['Best Score'] === 1);
   });
+});
+
+test('of the values set aside under a key, the newest 8 are kept', async () => {
+  const browser = await h.launch();
+  try {
+    const {page} = await h.openGame(browser.context, game());
+    for (let i = 1; i <= 10; ++i) {
+      await h.putStored(page, 'Best Score', `unreadable ${i}`);
+      await h.reload(page);
+      await h.waitUntil(`unreadable ${i} set aside`, async () => {
+        const aside = await h.storedValue(page, 'Best Score', 'setAside');
+        return aside !== null && aside.at(-1) === `unreadable ${i}`;
+      });
+    }
+    const expected = [3, 4, 5, 6, 7, 8, 9, 10].map((i) => `unreadable ${i}`);
+    assert.deepEqual(await h.storedValue(page, 'Best Score', 'setAside'), expected);
+    assert.equal(await h.storedValue(page, 'Best Score'), null);
+  } finally {
+    await browser.close();
+  }
 });

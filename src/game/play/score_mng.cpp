@@ -23,16 +23,37 @@ void ScoreMng::ChangeScore() {
 }
 
 void ScoreMng::CheckWhenEnd() {
-    UIMng* ui = UIMng::Instance();
-    bool newBest = false;
-    if (m_nowScore > m_bestScore) {
+    settling_ = 0;
+    // A game that scored asks the store, which may hold more than this copy has seen: another
+    // copy's best. A score of nothing never stores a first best of 0.
+    if (m_nowScore > m_bestScore || m_nowScore > 0) {
         const RaiseOutcome raised = services().store.RaiseInt(kBestScoreKey, m_nowScore);
-        m_bestScore = raised.kept;
-        newBest = raised.rose;
-        if (ui != nullptr && ui->m_bestScoreText != nullptr) {
-            ui->m_bestScoreText->SetText("Best : " + NumberText(m_bestScore));
+        settling_ = raised.settling;
+        ShowBest(raised.kept, raised.rose);
+    } else {
+        ShowBest(m_bestScore, false);
+    }
+    if (UIMng* ui = UIMng::Instance(); ui != nullptr && ui->m_textScoreOfPlayScene != nullptr) {
+        ui->m_textScoreOfPlayScene->SetText(NumberText(m_nowScore));
+    }
+}
+
+void ScoreMng::Settled(const SettledRaise& settled) {
+    if (settled.raise == 0 || settled.raise != settling_) {
+        return;
+    }
+    settling_ = 0;
+    ShowBest(settled.outcome.kept, settled.outcome.rose);
+}
+
+void ScoreMng::ShowBest(std::int32_t best, bool newBest) {
+    // The start screen's label changes only with the best: a game below it leaves it as it was.
+    if (best != m_bestScore || newBest) {
+        if (UIMng* ui = UIMng::Instance(); ui != nullptr && ui->m_bestScoreText != nullptr) {
+            ui->m_bestScoreText->SetText("Best : " + NumberText(best));
         }
     }
+    m_bestScore = best;
     if (EndCanvasScript* end = EndCanvasScript::Instance()) {
         if (end->m_textBestScore != nullptr) {
             end->m_textBestScore->SetText(NumberText(m_bestScore));
@@ -40,9 +61,6 @@ void ScoreMng::CheckWhenEnd() {
         if (end->newBest != nullptr) {
             end->newBest->SetActive(newBest);
         }
-    }
-    if (ui != nullptr && ui->m_textScoreOfPlayScene != nullptr) {
-        ui->m_textScoreOfPlayScene->SetText(NumberText(m_nowScore));
     }
 }
 

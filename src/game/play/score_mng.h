@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "scene/services.h"
 #include "scene/singleton.h"
 
 namespace snapsum {
@@ -18,15 +19,25 @@ public:
 
     // A right answer: one point more, shown on the play screen.
     void ChangeScore();
-    // Game over: a higher score is raised into the store at once, and the best becomes what the
-    // store then holds (another copy of the game may have stored more meanwhile). The end
-    // screen's "New best!" is shown only when the score beat what the store held, whichever
-    // copy stored it.
+    // Game over: a score is raised into the store at once, and the best shown becomes what the
+    // store then holds (another copy of the game may have stored more meanwhile), never less.
+    // The end screen's "New best!" is shown only when the score beat what the store held,
+    // whichever copy stored it.
     void CheckWhenEnd();
+    // The store's medium has settled a raise after RaiseInt answered for it: when it is the
+    // raise of the last game over, the best and "New best!" become what the medium said, on the
+    // end screen and the start screen alike. An earlier raise's answer changes nothing: the
+    // medium settles raises in order, so the last one's answer holds it too.
+    void Settled(const SettledRaise& settled);
 
 private:
     // The start-up step (Init): loads the best score and writes the best-score label.
     void Start() override;
+    // The best after a game over, and whether the game beat it, on both screens.
+    void ShowBest(std::int32_t best, bool newBest);
+
+    // The raise of the last game over while its medium has not answered, or 0.
+    std::uint64_t settling_ = 0;
 };
 
 }  // namespace snapsum

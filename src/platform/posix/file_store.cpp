@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/posix/replace_file.h"
 #include "platform/posix/unique_fd.h"
@@ -210,6 +212,38 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// Where a name the store sets a file aside under stands among them: its time stamp, then which
+// attempt within that second it was (".corrupt-20240101-120000", then "-2" up to "-1000");
+// nothing for a name of any other form, which the store never made.
+std::optional<std::pair<std::string, int>> SetAsideOrder(std::string_view name,
+                                                         std::string_view prefix) {
+    if (!name.starts_with(prefix)) {
+        return std::nullopt;
+    }
+    const std::string_view rest = name.substr(prefix.size());
+    constexpr std::string_view kStampShape = "dddddddd-dddddd";
+    if (rest.size() < kStampShape.size()) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < kStampShape.size(); ++i) {
+        const bool digit = rest[i] >= '0' && rest[i] <= '9';
+        if (kStampShape[i] == 'd' ? !digit : rest[i] != '-') {
+            return std::nullopt;
+        }
+    }
+    const std::string_view attempt = rest.substr(kStampShape.size());
+    if (attempt.empty()) {
+        return std::pair{std::string(rest), 1};
+    }
+    if (attempt.size() < 2 || attempt.size() > 5 || attempt[0] != '-' || attempt[1] == '0' ||
+        !std::all_of(attempt.begin() + 1, attempt.end(),
+                     [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    return std::pair{std::string(rest.substr(0, kStampShape.size())),
+                     std::stoi(std::string(attempt.substr(1)))};
+}
+
 std::string TimeStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -364,6 +398,7 @@ bool FileStore::SetAside(const std::string& problem) {
         const std::string name = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
         if (RenameNoReplace(file_, name)) {
             diagnostics_.Report(head + "; kept it as " + name + " and carried on without it");
+            KeepNewestSetAside(fs::path(name).filename().string());
             return true;
         }
         error = errno;
@@ -371,6 +406,51 @@ bool FileStore::SetAside(const std::string& problem) {
     diagnostics_.Report(head + "; cannot move it aside (" + ErrorText(error) +
                         "), so nothing will be saved over it");
     return false;
+}
+
+// Under the store's lock, as every set-aside is. Only regular files of the names SetAside makes
+// are counted or removed; the newest by their names' time stamps stay, the one just made first.
+void FileStore::KeepNewestSetAside(const std::string& justMade) {
+    const std::string prefix = file_.filename().string() + ".corrupt-";
+    std::vector<std::pair<std::pair<std::string, int>, std::string>> older;
+    std::error_code error;
+    for (fs::directory_iterator it(dir_, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code notRegular;
+        if (name == justMade || !fs::is_regular_file(it->symlink_status(notRegular))) {
+            continue;
+        }
+        if (auto order = SetAsideOrder(name, prefix)) {
+            older.emplace_back(std::move(*order), name);
+        }
+    }
+    if (error) {
+        diagnostics_.Report("cannot list " + dir_.string() + " for the store files set aside " +
+                            "beyond the newest " + std::to_string(kSetAsideKept) + " (" +
+                            error.message() + ")");
+        return;
+    }
+    constexpr auto kOlderKept = static_cast<std::size_t>(kSetAsideKept - 1);
+    if (older.size() <= kOlderKept) {
+        return;
+    }
+    std::sort(older.begin(), older.end(), std::greater<>());
+    std::size_t failed = 0;
+    std::string firstFailure;
+    for (std::size_t i = kOlderKept; i < older.size(); ++i) {
+        const fs::path path = dir_ / older[i].second;
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            const int why = errno;
+            if (failed++ == 0) {
+                firstFailure = path.string() + " (" + ErrorText(why) + ")";
+            }
+        }
+    }
+    if (failed > 0) {
+        diagnostics_.Report("cannot remove a store file set aside beyond the newest " +
+                            std::to_string(kSetAsideKept) + ": " + firstFailure +
+                            (failed > 1 ? " and " + std::to_string(failed - 1) + " more" : ""));
+    }
 }
 
 bool FileStore::Save(std::string_view key, std::optional<std::int32_t>* found) {

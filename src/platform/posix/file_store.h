@@ -20,8 +20,9 @@ public:
 
     // Reads dir/store.json if it is there. A file that is not a store (not JSON, a key's value
     // the game cannot read by ReadStoredInt, too large) is reported, moved aside and the store
-    // starts empty. A file that cannot be read at all is reported and left as it is: nothing is
-    // saved over it while it stays so.
+    // starts empty; of the files moved aside, the newest kSetAsideKept are kept. A file that
+    // cannot be read at all is reported and left as it is: nothing is saved over it while it
+    // stays so.
     // The directory is created on the first write, not here. Never throws.
     FileStore(std::filesystem::path dir, Diagnostics& diagnostics);
 
@@ -43,6 +44,8 @@ private:
     bool Refuses(std::string_view key);
     std::optional<Values> ReadOrSetAside();
     bool SetAside(const std::string& problem);
+    // Removes all but the newest kSetAsideKept store files set aside, `justMade` among them.
+    void KeepNewestSetAside(const std::string& justMade);
     // Merges this run's values into the file under its lock and writes it. `found`, when given,
     // is set to the file's value for `key` as read under the lock (nothing if it held none or
     // could not be read).

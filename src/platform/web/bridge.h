@@ -39,10 +39,13 @@ void snapsum_js_audio_volume(float volume);
 // that press's sound is played.
 void snapsum_js_audio_resume();
 
-// IndexedDB: writes go through at once, without waiting; a raise keeps the larger of the stored
-// value and `value` in one transaction and tells snapsum_store_raised when the store held more.
+// IndexedDB: writes go through at once, without waiting. A raise keeps the larger of the stored
+// value and `value` in one transaction; once it is done it tells snapsum_store_settled under
+// `raise` what it found under the key (or snapsum_store_unsettled, when it failed), and when it
+// wrote, the other pages of the game. Returns 0 when no transaction could be made (no lasting
+// store), and nothing is told.
 void snapsum_js_store_put(const char* key, int length, std::int32_t value);
-void snapsum_js_store_raise(const char* key, int length, std::int32_t value);
+int snapsum_js_store_raise(const char* key, int length, std::int32_t value, double raise);
 // Moves the value under `key`, which the game cannot read, to the setAside store in one
 // transaction, with one line on the console. Every write sets such a value aside the same way
 // before it writes (snapsum_store_problem decides).

@@ -67,11 +67,14 @@ var SnapsumLibrary = {
     // ('raise'), or only clears the way ('aside'). Each reads the stored value first, in the same
     // read-write transaction: a second page cannot come between, and a value the game cannot
     // read is moved to the setAside store under its key (a list, oldest first), never written
-    // over; it is reported once the transaction is done.
-    write: function (key, value, how) {
+    // over (of the values set aside under a key, the newest are kept); it is reported once the
+    // transaction is done. A raise tells the game, under its number `raise`, what it found under
+    // the key once the transaction is done, and the other pages of the game what it wrote.
+    // False when there is no transaction: no lasting store.
+    write: function (key, value, how, raise) {
       var db = Module['snapsumDb'];
       if (!db) {
-        return;
+        return false;
       }
       var warn = function (what) {
         console.warn('snapsum: ' + what);
@@ -81,10 +84,12 @@ var SnapsumLibrary = {
         tx = db.transaction(['values', 'setAside'], 'readwrite', {durability: 'strict'});
       } catch (e) {
         warn('cannot save ' + JSON.stringify(key) + ': ' + e.message);
-        return;
+        return false;
       }
       var store = tx.objectStore('values');
       var get = store.get(key);
+      var found;  // a value the game reads, held under the key before the write
+      var wrote = false;
       get.onsuccess = function () {
         var held = get.result;
         var problem = held === undefined ? '' : SnapsumWeb.problem(held);
@@ -97,7 +102,9 @@ var SnapsumLibrary = {
           earlier.onsuccess = function () {
             var kept = earlier.result === undefined ? [] : [].concat(earlier.result);
             kept.push(unreadable);
-            aside.put(kept, key);
+            // The newest, as many as the game keeps (snapsum_store_set_aside_kept).
+            var most = Module['ccall']('snapsum_store_set_aside_kept', 'number', [], []);
+            aside.put(kept.slice(Math.max(0, kept.length - most)), key);
           };
           tx.addEventListener('complete', function () {
             warn('the stored value of ' + JSON.stringify(key) + ' ' + problem +
@@ -105,21 +112,31 @@ var SnapsumLibrary = {
           });
           held = undefined;
         }
-        if (how === 'aside') {
+        found = held;
+        if (how === 'aside' || (how === 'raise' && held !== undefined && held >= value)) {
           return;
         }
-        if (how === 'raise' && held !== undefined && held >= value) {
-          if (held > value) {
-            Module['ccall']('snapsum_store_raised', null, ['string', 'number'], [key, held]);
-          }
-        } else {
-          store.put(value, key);
-        }
+        store.put(value, key);
+        wrote = true;
       };
+      if (how === 'raise') {
+        tx.addEventListener('complete', function () {
+          Module['ccall']('snapsum_store_settled', null, ['number', 'number', 'number'],
+                          [raise, found === undefined ? 0 : 1, found === undefined ? 0 : found]);
+          var others = Module['snapsumChannel'];
+          if (wrote && others) {
+            others.postMessage({key: key, value: value});
+          }
+        });
+      }
       tx.onabort = function () {
         warn('cannot ' + (how === 'aside' ? 'set aside ' : 'save ') + JSON.stringify(key) + ': ' +
              (tx.error ? tx.error.message : 'the write was aborted'));
+        if (how === 'raise') {
+          Module['ccall']('snapsum_store_unsettled', null, ['number'], [raise]);
+        }
       };
+      return true;
     },
   },
 
@@ -282,8 +299,8 @@ var SnapsumLibrary = {
   snapsum_js_store_put: function (key, length, value) {
     SnapsumWeb.write(SnapsumWeb.text(key, length), value, 'put');
   },
-  snapsum_js_store_raise: function (key, length, value) {
-    SnapsumWeb.write(SnapsumWeb.text(key, length), value, 'raise');
+  snapsum_js_store_raise: function (key, length, value, raise) {
+    return SnapsumWeb.write(SnapsumWeb.text(key, length), value, 'raise', raise) ? 1 : 0;
   },
   snapsum_js_store_set_aside: function (key, length) {
     SnapsumWeb.write(SnapsumWeb.text(key, length), null, 'aside');

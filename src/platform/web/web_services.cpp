@@ -40,6 +40,13 @@ void IndexedDbStore::Preload(std::string_view key, const StoredValue& value) {
     }
 }
 
+void IndexedDbStore::Heard(std::string_view key, const StoredValue& value) {
+    std::string problem;
+    if (const std::optional<std::int32_t> read = ReadStoredInt(value, problem)) {
+        Raised(key, *read);
+    }
+}
+
 void IndexedDbStore::Raised(std::string_view key, std::int32_t stored) {
     const auto found = values_.find(key);
     if (found == values_.end()) {
@@ -47,6 +54,26 @@ void IndexedDbStore::Raised(std::string_view key, std::int32_t stored) {
     } else if (found->second < stored) {
         found->second = stored;
     }
+}
+
+void IndexedDbStore::Settle(std::uint64_t raise, std::optional<std::int32_t> found) {
+    const auto at = unsettled_.find(raise);
+    if (at == unsettled_.end()) {
+        return;
+    }
+    const Raise& asked = at->second;
+    RaiseOutcome settled{asked.answered.kept, asked.answered.rose};
+    if (found) {
+        settled.kept = std::max(settled.kept, *found);
+        settled.rose = settled.rose && *found < asked.value;
+    }
+    Raised(asked.key, settled.kept);
+    settled_.push_back({raise, settled});
+    unsettled_.erase(at);
+}
+
+void IndexedDbStore::Unsettled(std::uint64_t raise) {
+    unsettled_.erase(raise);
 }
 
 std::int32_t IndexedDbStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
@@ -62,10 +89,16 @@ void IndexedDbStore::SetInt(std::string_view key, std::int32_t value) {
 RaiseOutcome IndexedDbStore::RaiseInt(std::string_view key, std::int32_t value) {
     const auto found = values_.find(key);
     const bool rose = found == values_.end() || found->second < value;
-    const std::int32_t kept = rose ? value : found->second;
-    values_.insert_or_assign(std::string(key), kept);
-    snapsum_js_store_raise(key.data(), Length(key), kept);
-    return {kept, rose};
+    RaiseOutcome outcome{rose ? value : found->second, rose};
+    values_.insert_or_assign(std::string(key), outcome.kept);
+    const std::uint64_t raise = ++raises_;
+    const int transaction =
+        snapsum_js_store_raise(key.data(), Length(key), outcome.kept, static_cast<double>(raise));
+    if (transaction != 0) {
+        outcome.settling = raise;
+        unsettled_.emplace(raise, Raise{std::string(key), value, outcome});
+    }
+    return outcome;
 }
 
 void WebAudio::Open() {
@@ -148,6 +181,11 @@ EMSCRIPTEN_KEEPALIVE const char* snapsum_store_problem(const char* type, double 
     problem.clear();
     snapsum::ReadStoredInt(snapsum::PageStoredValue(type != nullptr ? type : "", number), problem);
     return problem.c_str();
+}
+
+// How many of the values set aside under a key library.js keeps, the newest: the game's number.
+EMSCRIPTEN_KEEPALIVE int snapsum_store_set_aside_kept() {
+    return snapsum::kSetAsideKept;
 }
 
 }  // extern "C"

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "scene/services.h"
 #include "scene/sound.h"
@@ -20,6 +22,9 @@ StoredValue PageStoredValue(std::string_view type, double number);
 // The page's persisted integers. The game reads and writes synchronously and IndexedDB answers
 // later, so the values live in memory: the page reads every stored value before the scene
 // launches (Preload), and each write goes through to IndexedDB at once, never waiting for it.
+// The other pages of the game tell of each best they raise (Heard), so that the copy in memory
+// stays as high as IndexedDB. A raise answers from the copy, and its transaction's own answer,
+// which counts what any page stored, comes later from TakeSettledRaises.
 // A stored value the game cannot read (ReadStoredInt) is moved to the database's setAside
 // store under its key, with one line on the console, and the game plays as if it were absent;
 // a write that finds one there, put since by another page, moves it the same way first.
@@ -30,20 +35,38 @@ public:
     // A value read from IndexedDB before the scene launches; one the game cannot read is sent
     // to the setAside store instead.
     void Preload(std::string_view key, const StoredValue& value);
-    // The browser's store held more than a raise asked for (another tab raised it meanwhile).
+    // Another page raised `key` to `value`; one the game cannot read is no news.
+    void Heard(std::string_view key, const StoredValue& value);
+    // A value IndexedDB holds above the copy's is taken up; a lower one never.
     void Raised(std::string_view key, std::int32_t stored);
+    // The transaction of the raise numbered `raise` is done, having found `found` under its key
+    // (nothing, or a value set aside, is none): its answer is ready for TakeSettledRaises.
+    void Settle(std::uint64_t raise, std::optional<std::int32_t> found);
+    // The transaction of that raise failed, and RaiseInt's answer stands.
+    void Unsettled(std::uint64_t raise);
 
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
     void SetInt(std::string_view key, std::int32_t value) override;
-    // Keeps the larger in memory now; IndexedDB compares and writes in one read-write
-    // transaction, so a page that read a lower value at load cannot put it back. Whether
-    // `value` rose is judged on what the page holds now, a higher value another tab stored
-    // included once IndexedDB has told of it.
+    // Keeps the larger in memory now, and says whether `value` rose above what the page holds;
+    // IndexedDB compares and writes in one read-write transaction, so a page that read a lower
+    // value at load cannot put it back, and answers as the window's store does under its lock:
+    // the larger kept, and `value` rose only if it was above what IndexedDB held too.
     RaiseOutcome RaiseInt(std::string_view key, std::int32_t value) override;
+    std::vector<SettledRaise> TakeSettledRaises() override { return std::move(settled_); }
+    bool HasSettledRaises() const override { return !settled_.empty(); }
     Values Contents() const override { return values_; }
 
 private:
+    struct Raise {
+        std::string key;
+        std::int32_t value = 0;
+        RaiseOutcome answered;
+    };
+
     Values values_;
+    std::uint64_t raises_ = 0;
+    std::map<std::uint64_t, Raise> unsettled_;
+    std::vector<SettledRaise> settled_;
 };
 
 // Sound through the page's Web Audio context: the synthesised effects, made once at its sample

@@ -387,6 +387,34 @@ TEST_F(FileStoreTest, EveryCorruptFileIsKeptAsideUnderItsOwnName) {
     EXPECT_EQ(OnDisk(), (Values{{"Best Score", 3}, {"Mode", 1}}));
 }
 
+// A store that goes bad again and again does not fill the disk: of the files it set aside, the
+// newest 8 are kept, the one just set aside always among them; older runs' go first, and a file
+// of any other name is never touched.
+TEST_F(FileStoreTest, KeepsOnlyTheNewestEightFilesItSetAside) {
+    static_assert(kSetAsideKept == 8, "the README says 8");
+    WriteBytes(Dir() / "store.json.corrupt-20200101-000000", "an old run's");
+    WriteBytes(Dir() / "store.json.corrupt-20200101-000000-2", "an old run's second");
+    WriteBytes(Dir() / "store.json.corrupt-notes", "a person's own");
+    for (int i = 1; i <= 10; ++i) {
+        WriteBytes(StoreFile(), "garbage " + std::to_string(i));
+        const FileStore opened(Dir(), diagnostics);
+        EXPECT_FALSE(fs::exists(StoreFile()));
+    }
+
+    EXPECT_EQ(diagnostics.lines.size(), 10u);
+    std::vector<std::string> kept;
+    for (const fs::path& path : KeptAside()) {
+        kept.push_back(ReadBytes(path));
+    }
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> expected = {"a person's own"};
+    for (int i = 3; i <= 10; ++i) {
+        expected.push_back("garbage " + std::to_string(i));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kept, expected);
+}
+
 // A file that cannot be moved aside must not be written over. Root may rename anything, so the
 // rename is made to fail by a path that is just short enough for store.json and too long for
 // the name it would be kept under.

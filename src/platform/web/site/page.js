@@ -93,6 +93,45 @@
     });
   }
 
+  // The other pages of the game tell of each best they raise (library.js posts it). Heard from
+  // before the store is read, so that nothing raised meanwhile is missed, and handed to the game
+  // (which judges the value as a stored one) from its start on.
+  function hearOtherPages() {
+    const early = [];
+    let module = null;
+    const hand = ([key, value]) => {
+      const type = typeof value;
+      withBytes(module, [key, type], (at, size, typeAt) =>
+        module._snapsum_store_heard(at, size, typeAt, type === 'number' ? value : 0));
+    };
+    let channel = null;
+    try {
+      channel = window.BroadcastChannel ? new BroadcastChannel('snapsum') : null;
+    } catch (e) {
+      channel = null;
+    }
+    if (channel) {
+      channel.onmessage = (e) => {
+        const told = e.data;
+        if (told !== null && typeof told === 'object' && typeof told.key === 'string') {
+          if (module) {
+            hand([told.key, told.value]);
+          } else {
+            early.push([told.key, told.value]);
+          }
+        }
+      };
+    }
+    return {
+      channel,
+      start(game) {
+        module = game;
+        early.splice(0).forEach(hand);
+      },
+    };
+  }
+  const otherPages = hearOtherPages();
+
   // The page's flags: ?seed=7&ad-fill=never is --seed 7 --ad-fill never; and --reduced-motion
   // where the browser asks for less motion.
   function pageFlags() {
@@ -239,6 +278,8 @@
       withBytes(module, [key, type], (at, size, typeAt) =>
         module._snapsum_store_preload(at, size, typeAt, type === 'number' ? value : 0));
     }
+    module.snapsumChannel = otherPages.channel;
+    otherPages.start(module);
     let drawn = false;
     module.onPresented = () => {
       if (!drawn) {
