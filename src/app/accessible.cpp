@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/announcer.h"
+#include "app/keys.h"
 #include "app/look.h"
 #include "app/node_paths.h"
 #include "game/play/time_count_script.h"
@@ -381,6 +382,15 @@ ReaderView AccessibleView(const Scene& scene, const Announcer& announcer) {
                          return p.y != q.y ? p.y < q.y : p.x < q.x;
                      });
     view.screen = Screen(scene, announcer);
+    if (const Node* enter = KeyPressTarget(scene, "Enter")) {
+        const std::string path = enter->path();
+        const bool shown = std::any_of(view.items.begin(), view.items.end(), [&](const auto& item) {
+            return item.kind == ReaderItem::Kind::button && item.path == path;
+        });
+        if (shown) {
+            view.focus = path;
+        }
+    }
     view.announced = announcer.count();
     view.recent.assign(announcer.recent().begin(), announcer.recent().end());
     return view;

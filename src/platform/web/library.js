@@ -361,6 +361,7 @@ var SnapsumReaderLibrary = {
     byId: null,
     pending: [],
     screen: null,
+    enter: null,
     setUp: function () {
       var R = SnapsumReader;
       if (R.layer) {
@@ -402,19 +403,27 @@ var SnapsumReaderLibrary = {
       });
       return true;
     },
-    // The focus goes to the first button of a new screen, and otherwise stays where it was: on
-    // its button, or on the one now in its place when that went away.
-    focus: function (list, screen, focused, wasAt) {
+    // The focus goes to the button the game names on a new screen (the one its Enter presses),
+    // or else to its first button, and otherwise stays where it was: on its button, or when that
+    // went away, on the one the game names now if the focus was on the one it named before (the
+    // level page in view after a slide), or on the one now in its place.
+    focus: function (list, screen, named, focused, wasAt) {
       var R = SnapsumReader;
       var buttons = list.filter(function (el) {
         return el.tagName === 'BUTTON';
       });
+      var enter = named ? R.byId['2 node ' + named] || null : null;
+      var wasEnter = R.enter;
+      R.enter = enter;
       var target = null;
       if (screen !== R.screen) {
         R.screen = screen;
-        target = buttons[0] || null;
+        target = enter || buttons[0] || null;
       } else if (wasAt >= 0 && document.activeElement !== focused) {
         target = list.indexOf(focused) >= 0 ? focused : null;
+        if (!target && focused === wasEnter) {
+          target = enter;
+        }
         for (var i = Math.min(wasAt, list.length - 1); !target && i >= 0; --i) {
           if (list[i].tagName === 'BUTTON') {
             target = list[i];
@@ -426,7 +435,7 @@ var SnapsumReaderLibrary = {
         target.focus({preventScroll: true});
       }
     },
-    show: function (screen) {
+    show: function (screen, named) {
       var R = SnapsumReader;
       var items = R.pending;
       R.pending = [];
@@ -481,7 +490,7 @@ var SnapsumReaderLibrary = {
       }
       R.shown = list;
       R.byId = byId;
-      R.focus(list, screen, focused, wasAt);
+      R.focus(list, screen, named, focused, wasAt);
     },
   },
 
@@ -502,8 +511,8 @@ var SnapsumReaderLibrary = {
       takesPress: takesPress,
     });
   },
-  snapsum_js_reader_end: function (screen, length) {
-    SnapsumReader.show(SnapsumWeb.text(screen, length));
+  snapsum_js_reader_end: function (screen, length, focus, focusLength) {
+    SnapsumReader.show(SnapsumWeb.text(screen, length), SnapsumWeb.text(focus, focusLength));
   },
   snapsum_js_reader_announce: function (text, length, first) {
     var R = SnapsumReader;
