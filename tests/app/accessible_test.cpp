@@ -311,6 +311,22 @@ TEST_F(AccessibleTest, TheFocusGoesWhereEnterPresses) {
     EXPECT_EQ(View().focus, paths::kPlayAgainButton);
 }
 
+// "Previous level" and "Next level" are a finger's size: 44 CSS pixels or more each way on a
+// phone 360 CSS pixels wide, where the canvas is drawn at a third of its size.
+TEST_F(AccessibleTest, TheLevelKeysAreAsLargeAsAFingersTarget) {
+    Launch();
+    ToLevelSelect();
+    int found = 0;
+    for (const ReaderItem& item : View().items) {
+        if (item.text == kPreviousLevel || item.text == kNextLevel) {
+            ++found;
+            EXPECT_GE(item.rect.size.x, 44.0f * 3.0f) << item.text;
+            EXPECT_GE(item.rect.size.y, 44.0f * 3.0f) << item.text;
+        }
+    }
+    EXPECT_EQ(found, 2);
+}
+
 TEST_F(AccessibleTest, WhileTheCountdownRunsItsWholeSecondsAreAText) {
     Launch(Replaying(
         fixtures::Joined({fixtures::SumDraws({3, 4}, 2), fixtures::SumDraws({1, 2, 3}, 0)})));

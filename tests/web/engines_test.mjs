@@ -1,5 +1,6 @@
 // The page in each engine a phone's browser uses (driver.mjs: chromium, Firefox ESR, WebKitGTK),
-// each check written once: a whole game by keys alone from where the focus lands.
+// each check written once: a whole game by keys alone from where the focus lands, and the level
+// pages' "Previous level" and "Next level" by a pointer and a touch.
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 import {engines, openBrowser} from './driver.mjs';
@@ -77,6 +78,43 @@ for (const engine of engines) {
       await page.press('Enter');
       await until(page, 'a new medium game', (x) => x.panels[0] === 'Play' && x.score === 0 &&
                                                     x.level === 'medium' && x.right !== '');
+      assert.deepEqual(await page.problems(), []);
+      await page.close();
+    });
+
+    test('"Previous level" and "Next level" take a click and a tap, and are a finger\'s size',
+         async () => {
+      const page = await browser.newPage(game(), {viewport: {width: 360, height: 740}});
+      await firstFrame(page);
+      await toLevelSelect(page);
+      const control = async (name) => {
+        const box = await page.waitFor(`"${name}" in the layer`, (label) => {
+          const button = [...document.querySelectorAll('#reader button')]
+              .find((b) => b.textContent === label);
+          if (!button) {
+            return null;
+          }
+          const r = button.getBoundingClientRect();
+          return {x: r.x, y: r.y, width: r.width, height: r.height, vw: innerWidth};
+        }, name);
+        assert.ok(box.width >= 44 && box.height >= 44,
+                  `${name} is ${box.width} x ${box.height} CSS px at ${box.vw} wide`);
+        return {x: box.x + box.width / 2, y: box.y + box.height / 2};
+      };
+      const onPage = (level) => (s) => s.levelSelect.nowLevel === level && !s.levelSelect.changing;
+      let at = await control('Next level');
+      await page.click(at.x, at.y);
+      await until(page, 'the medium page by a click', onPage(1));
+      at = await control('Next level');
+      await page.tap(at.x, at.y);
+      await until(page, 'the hard page by a tap', onPage(2));
+      at = await control('Previous level');
+      await page.click(at.x, at.y);
+      await until(page, 'the medium page by a click', onPage(1));
+      at = await control('Previous level');
+      await page.tap(at.x, at.y);
+      const s = await until(page, 'the easy page by a tap', onPage(0));
+      assert.equal(s.panels[0], 'LevelSelect', 'the level select is still up');
       assert.deepEqual(await page.problems(), []);
       await page.close();
     });

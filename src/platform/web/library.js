@@ -352,7 +352,9 @@ mergeInto(LibraryManager.library, SnapsumLibrary);
 // reading order. A real pointer on the layer goes on to the stage, which the game listens on, so
 // a finger presses, holds and swipes there as on the canvas; an activation without a pointer (a
 // click from Enter or Space, or from a screen reader's double tap: detail 0) is handed to the
-// game as a tap of the button's node, or the press of its key.
+// game as a tap of the button's node, or the press of its key. A button of the layer alone (the
+// level pages' "Previous level" and "Next level", with no node of the game under it) takes a
+// pointer's press itself: a click or a tap on it presses its key, and the game does not see it.
 var SnapsumReaderLibrary = {
   $SnapsumReader: {
     layer: null,
@@ -374,14 +376,21 @@ var SnapsumReaderLibrary = {
       }
       R.layer = layer;
       R.byId = {};
-      // The press and release a screen reader makes up before its click are not a pointer's.
-      ['mousedown', 'mouseup'].forEach(function (type) {
-        layer.addEventListener(type, function (e) {
-          if (e.detail === 0) {
-            e.stopPropagation();
-          }
-        }, true);
-      });
+      var ofLayer = function (e) {
+        var button = e.target.closest ? e.target.closest('button') : null;
+        return button && button.snapsumIsKey ? button : null;
+      };
+      // The press and release a screen reader makes up before its click are not a pointer's;
+      // nor is a pointer on a button of the layer alone the game's. A touch left to the browser
+      // there comes back as a click.
+      ['mousedown', 'mouseup', 'touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(
+          function (type) {
+            layer.addEventListener(type, function (e) {
+              if ((type === 'mousedown' || type === 'mouseup') && e.detail === 0 || ofLayer(e)) {
+                e.stopPropagation();
+              }
+            }, true);
+          });
       // Enter and Space on a button activate it, rather than going to the game as its keys.
       layer.addEventListener('keydown', function (e) {
         if ((e.key === 'Enter' || e.key === ' ') && e.target.tagName === 'BUTTON') {
@@ -390,8 +399,9 @@ var SnapsumReaderLibrary = {
       });
       layer.addEventListener('click', function (e) {
         var button = e.target.closest ? e.target.closest('button') : null;
-        // A pointer's own click: the game had its press and release already.
-        if (!button || e.detail !== 0) {
+        // A pointer's own click on a button of the game's: the game had its press and release
+        // already.
+        if (!button || e.detail !== 0 && !button.snapsumIsKey) {
           return;
         }
         e.preventDefault();
