@@ -1,5 +1,6 @@
 // The page in each engine a phone's browser uses (driver.mjs: chromium, Firefox ESR, WebKitGTK),
-// each check written once: a whole game by keys alone from where the focus lands, and the level
+// each check written once: a whole game by keys alone from where the focus lands, the back
+// button from the level select (and backs queued in one task during a game), and the level
 // pages' "Previous level" and "Next level" by a pointer and a touch.
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
@@ -81,6 +82,52 @@ for (const engine of engines) {
       assert.deepEqual(await page.problems(), []);
       await page.close();
     });
+
+    test('back from the level select is the start screen, and back again leaves', async () => {
+      // A page before the game's, for the back to leave to.
+      const page = await browser.newPage(server.url + 'icons/icon.svg');
+      await page.goto(game());
+      await firstFrame(page);
+      const ours = await page.url();
+      await toLevelSelect(page);
+      await page.back();
+      await until(page, 'the start screen again', (s) => s.panels[0] === 'Start' &&
+                                                         settled('Start')(s));
+      assert.equal(await page.url(), ours);
+      await page.back();
+      await h.waitUntil('the page before the game\'s', async () =>
+        (await page.url()) === server.url + 'icons/icon.svg');
+      await page.close();
+    });
+
+    for (const backs of [2, 3, 10]) {
+      test(`${backs} backs queued in one task during a game leave the game as it was`, async () => {
+        const page = await browser.newPage(game());
+        await firstFrame(page);
+        const ours = await page.url();
+        await toLevelSelect(page);
+        await click(page, 'LevelSelect/Strip/Page0/Card/Button');
+        await until(page, 'the first question', (x) => x.panels[0] === 'Play' && x.right !== '');
+        const entry = await page.evaluate(() => history.state);
+        await page.evaluate((count) => {
+          window.popsByTest = 0;
+          addEventListener('popstate', () => ++window.popsByTest);
+          for (let i = 0; i < count; ++i) {
+            history.back();
+          }
+        }, backs);
+        await page.waitFor('a back come to the page, or the page left',
+                           () => !window.snapsumState || window.popsByTest > 0);
+        assert.equal(await page.url(), ours, 'the page left');
+        const time = (await h.state(page)).time;
+        const s = await until(page, 'a moment of the game after the backs', (x) => x.time > time + 0.3);
+        assert.equal(await page.url(), ours, 'the page left');
+        assert.equal(s.panels[0], 'Play', 'a game goes on after backs');
+        assert.deepEqual(await page.evaluate(() => history.state), entry,
+                         'the game\'s history entries are pushed again');
+        await page.close();
+      });
+    }
 
     test('"Previous level" and "Next level" take a click and a tap, and are a finger\'s size',
          async () => {

@@ -119,24 +119,78 @@
     }
   }
 
-  // The browser's back button (a phone's back) does what Escape does. One history entry of the
-  // game's own sits above the page's: a back comes to the page's entry, the game goes back, and
-  // the entry is pushed again, as it is during a game (where back does nothing); from the start
-  // screen, with nowhere left to go back to, the page lets the browser leave.
+  // The browser's back button (a phone's back) does what Escape does. The game keeps history
+  // entries of its own above the page's, numbered from 1: a back comes to one of them (or to the
+  // page's, 0), the game goes back once, and its entries are pushed again up to where they
+  // were, as they are during a game (where back does nothing); from the start screen, with
+  // nowhere left to go back to, the page goes back past all of them and the browser leaves.
+  // There are kDepth of them, so that backs queued in one task (a back button pressed fast, or
+  // history.back() called again and again) each come to an entry of the game's, not past the
+  // page. An engine may skip, on its back button, the entries a page pushed before the player
+  // ever pressed anything (WebKit does): they are pushed again at the first press.
   function handleBack(module) {
     const kLeave = 3;
-    const isOurs = (entry) => entry !== null && typeof entry === 'object' && entry.snapsumGame;
-    if (!isOurs(history.state)) {
-      history.pushState({snapsumGame: true}, '');
-    }
-    window.addEventListener('popstate', (e) => {
-      if (isOurs(e.state)) {
-        return;  // forward again, onto the game's entry
+    const kDepth = 10;
+    const indexOf = (entry) => (entry !== null && typeof entry === 'object' &&
+                                Number.isInteger(entry.snapsumGame) && entry.snapsumGame > 0 ?
+                                entry.snapsumGame : 0);
+    let at = indexOf(history.state);
+    let top = at;
+    let interacted = false;
+    let early = false;  // entries pushed before the page's first press
+    const fillTo = (to) => {
+      early = early || (to > at && !interacted);
+      try {
+        for (; at < to; ++at) {
+          history.pushState({snapsumGame: at + 1}, '');
+        }
+      } catch (e) {
+        // An engine may refuse pushes that come too often: back does less until the next one.
+        warn('the browser refused a history entry: ' + e.message);
       }
+      top = at;
+    };
+    // Before any press, one entry: a back then closes an ad that came first.
+    if (at === 0) {
+      fillTo(1);
+    }
+    // At each press: at the first, a whole set anew where the page pushed some before it; then
+    // again where the game has fewer than it had (a page come back from the browser's cache onto
+    // an earlier entry).
+    const pressed = (e) => {
+      const active = navigator.userActivation ? navigator.userActivation.isActive : e.isTrusted;
+      if (!active) {
+        return;
+      }
+      if (!interacted) {
+        interacted = true;
+        if (early) {
+          fillTo(at + kDepth);
+        }
+      }
+      if (at < top) {
+        fillTo(top);
+      }
+    };
+    for (const type of ['keydown', 'mousedown', 'pointerdown', 'pointerup', 'touchend']) {
+      window.addEventListener(type, pressed, true);
+    }
+    window.addEventListener('pageshow', (e) => {
+      if (e.persisted) {
+        at = indexOf(history.state);
+      }
+    });
+    window.addEventListener('popstate', (e) => {
+      const to = indexOf(e.state);
+      if (to > at) {
+        at = to;  // forward again, onto the game's entries
+        return;
+      }
+      at = to;
       if (module._snapsum_back() === kLeave) {
-        history.back();
+        history.go(-(at + 1));
       } else {
-        history.pushState({snapsumGame: true}, '');
+        fillTo(top);
       }
     });
   }
