@@ -1,7 +1,8 @@
 // The page in each engine a phone's browser uses (driver.mjs: chromium, Firefox ESR, WebKitGTK),
 // each check written once: a whole game by keys alone from where the focus lands, the back
-// button from the level select (and backs queued in one task during a game), and the level
-// pages' "Previous level" and "Next level" by a pointer and a touch.
+// button from the level select (and backs queued in one task during a game), the level pages'
+// "Previous level" and "Next level" by a pointer and a touch, and a cold load that fetches each
+// file once.
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 import {engines, openBrowser} from './driver.mjs';
@@ -164,6 +165,46 @@ for (const engine of engines) {
       assert.equal(s.panels[0], 'LevelSelect', 'the level select is still up');
       assert.deepEqual(await page.problems(), []);
       await page.close();
+    });
+
+    test('a cold load fetches each file once, and the service worker keeps them all', async () => {
+      const fresh = await h.serveSite();
+      try {
+        const page = await browser.newPage(fresh.url);
+        await firstFrame(page);
+        await page.waitFor('the service worker in control', () => !!navigator.serviceWorker.controller);
+        const kept = await page.waitFor('the worker\'s cache', async () => {
+          const names = (await caches.keys()).filter((n) => n.startsWith('snapsum-'));
+          if (names.length !== 1) {
+            return null;
+          }
+          const cache = await caches.open(names[0]);
+          return {name: names[0], files: (await cache.keys()).map((r) => new URL(r.url).pathname)};
+        });
+        const byPath = new Map();
+        for (const r of fresh.requests) {
+          byPath.set(r.path, [...(byPath.get(r.path) || []), r]);
+        }
+        const seen = Object.fromEntries([...byPath].map(([path, list]) =>
+          [path, list.map((r) => r.status + (r.revalidates ? ' revalidated' : ''))]));
+        for (const [path, list] of byPath) {
+          const full = list.filter((r) => r.status === 200);
+          assert.equal(full.length, 1, `${path} sent whole once: ${JSON.stringify(seen)}`);
+          assert.ok(list.every((r) => r.status === 200 || (r.status === 304 && r.revalidates)),
+                    `${path}: ${JSON.stringify(seen)}`);
+        }
+        for (const path of ['/', '/snapsum.js', '/snapsum.wasm', '/page.js', '/service_worker.js']) {
+          assert.ok(byPath.has(path), `${path} fetched: ${JSON.stringify(seen)}`);
+        }
+        assert.deepEqual(kept.files.sort(), ['/', '/fonts/dejavu-sans-bold.woff2',
+          '/fonts/dejavu-sans.woff2', '/icons/icon-192.png', '/icons/icon-512.png',
+          '/icons/icon.svg', '/manifest.webmanifest', '/page.js', '/snapsum.js',
+          '/snapsum.wasm'], `the worker's cache ${kept.name}`);
+        assert.deepEqual(await page.problems(), []);
+        await page.close();
+      } finally {
+        await fresh.close();
+      }
     });
   });
 }

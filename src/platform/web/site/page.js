@@ -1,10 +1,10 @@
-// The game's web page: loads the fonts, the stored values and the game's module together, starts
-// the game in the canvas before its first frame, and keeps the canvas at the page's size in
-// device pixels (the game listens to the pointers, keys and visibility itself); it hands the game
-// the browser's back button and its wish for reduced motion. For tests and
-// bug reports, on window: snapsumState() (the scripted-play state), snapsumScript(script, args)
-// (a script played on a session of its own, as `snapsum script` plays it), snapsumFrames(),
-// snapsumFirstFrame() and snapsumPagePoint(x, y).
+// The game's web page: loads the fonts, the stored values and the game's module together (from
+// the files index.html fetched), starts the game in the canvas before its first frame, and keeps
+// the canvas at the page's size in device pixels (the game listens to the pointers, keys and
+// visibility itself); it hands the game the browser's back button and its wish for reduced
+// motion. For tests and bug reports, on window: snapsumState() (the scripted-play state),
+// snapsumScript(script, args) (a script played on a session of its own, as `snapsum script`
+// plays it), snapsumFrames(), snapsumFirstFrame() and snapsumPagePoint(x, y).
 // The page's address may carry the flags of the page's scripts: ?seed=7&ad-fill=never.
 'use strict';
 (function () {
@@ -12,14 +12,29 @@
   const warn = (line) => console.warn('snapsum: ' + line);
   let firstFrame = null;
 
+  // The two faces, from the responses index.html fetched.
   function loadFonts() {
     if (!window.FontFace) {
       return Promise.resolve();
     }
     const faces = [['dejavu-sans', '400'], ['dejavu-sans-bold', '700']].map(([file, weight]) =>
-      new FontFace('Snapsum', 'url(fonts/' + file + '.woff2) format("woff2")', {weight}));
-    return Promise.all(faces.map((face) => face.load().then(() => document.fonts.add(face))))
+      window.snapsumFetched.response('fonts/' + file + '.woff2')
+          .then((response) => response.arrayBuffer())
+          .then((bytes) => new FontFace('Snapsum', bytes, {weight})));
+    return Promise.all(faces.map((face) => face.then((f) => f.load()).then((f) => document.fonts.add(f))))
         .catch((e) => warn('cannot load the font (' + e.message + '): the browser draws its own'));
+  }
+
+  // The game's module from the response index.html fetched, compiled as it comes in.
+  function instantiateWasm(imports, done) {
+    const response = window.snapsumFetched.response('snapsum.wasm');
+    const compiled = WebAssembly.instantiateStreaming ?
+      response.then((r) => WebAssembly.instantiateStreaming(r, imports)) :
+      response.then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.instantiate(bytes, imports));
+    compiled.then((result) => done(result.instance, result.module), (e) => {
+      warn('the game cannot start: ' + (e && e.message ? e.message : e));
+    });
+    return {};
   }
 
   // Calls `call` with each text's UTF-8 bytes in the module's heap, as an address (of the bytes
@@ -320,14 +335,16 @@
     listen(module);
     followReducedMotion(module);
     handleBack(module);
-    // Once the game runs, so that its own files are not fetched twice at once.
+    // Once the game runs and the page's copies of its files are kept, which the worker's
+    // install takes rather than fetching them again.
     if (navigator.serviceWorker) {
-      navigator.serviceWorker.register('service_worker.js')
+      window.snapsumFetched.kept()
+          .then(() => navigator.serviceWorker.register('service_worker.js'))
           .catch((e) => warn('no offline copy: ' + e.message));
     }
   }
 
-  Promise.all([loadFonts(), readStore(), createSnapsum({canvas})]).then(start, (e) => {
+  Promise.all([loadFonts(), readStore(), createSnapsum({canvas, instantiateWasm})]).then(start, (e) => {
     warn('the game cannot start: ' + (e && e.message ? e.message : e));
   });
 })();
