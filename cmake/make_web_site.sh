@@ -34,7 +34,9 @@ const fs = require("fs");
 const [page, icon] = process.argv.slice(1);
 const svg = "data:image/svg+xml," + encodeURIComponent(fs.readFileSync(icon, "utf8").trim());
 const html = fs.readFileSync(page, "utf8");
-if (!html.includes("href=\"icons/icon.svg\"")) throw new Error(page + " has no icons/icon.svg link");
+if (!html.includes("href=\"icons/icon.svg\"")) {
+  throw new Error(page + " has no icons/icon.svg link");
+}
 fs.writeFileSync(page, html.replace("href=\"icons/icon.svg\"", "href=\"" + svg + "\""));
 ' "$out/index.html" "$out/icons/icon.svg"
 

@@ -194,7 +194,8 @@ async function openFirefox() {
         // Real X key events to the focused window: BiDi's own do not press a focused button.
         async press(key) {
           const name = xKeys[key] || key;
-          const done = spawnSync('xdotool', ['windowfocus', '--sync', window, 'key', '--clearmodifiers', name],
+          const done = spawnSync('xdotool',
+                                 ['windowfocus', '--sync', window, 'key', '--clearmodifiers', name],
                                  {env, encoding: 'utf8', timeout: kWait});
           if (done.status !== 0) {
             throw new Error(`xdotool key ${name}: ${done.stderr || done.error}`);
@@ -246,7 +247,8 @@ function webDriver(base) {
         signal: AbortSignal.timeout(kCommandWait),
       });
     } catch (e) {
-      throw new Error(`WebDriver ${method} ${path}: no answer in ${kCommandWait} ms (${e.message})`);
+      throw new Error(`WebDriver ${method} ${path}: no answer in ${kCommandWait} ms ` +
+                      `(${e.message})`);
     }
     const answer = await response.json();
     if (!response.ok) {

@@ -11,7 +11,8 @@ import * as h from './harness.mjs';
 const {settled, until} = h;
 
 async function firstFrame(page) {
-  await page.waitFor('the first frame', () => window.snapsumFirstFrame && window.snapsumFirstFrame());
+  await page.waitFor('the first frame',
+                     () => window.snapsumFirstFrame && window.snapsumFirstFrame());
 }
 
 // A pointer's press of the node at `path`, where it is drawn.
@@ -121,7 +122,8 @@ for (const engine of engines) {
                            () => !window.snapsumState || window.popsByTest > 0);
         assert.equal(await page.url(), ours, 'the page left');
         const time = (await h.state(page)).time;
-        const s = await until(page, 'a moment of the game after the backs', (x) => x.time > time + 0.3);
+        const s = await until(page, 'a moment of the game after the backs',
+                              (x) => x.time > time + 0.3);
         assert.equal(await page.url(), ours, 'the page left');
         assert.equal(s.panels[0], 'Play', 'a game goes on after backs');
         assert.deepEqual(await page.evaluate(() => history.state), entry,
@@ -172,7 +174,8 @@ for (const engine of engines) {
       try {
         const page = await browser.newPage(fresh.url);
         await firstFrame(page);
-        await page.waitFor('the service worker in control', () => !!navigator.serviceWorker.controller);
+        await page.waitFor('the service worker in control',
+                           () => !!navigator.serviceWorker.controller);
         const kept = await page.waitFor('the worker\'s cache', async () => {
           const names = (await caches.keys()).filter((n) => n.startsWith('snapsum-'));
           if (names.length !== 1) {
@@ -193,7 +196,8 @@ for (const engine of engines) {
           assert.ok(list.every((r) => r.status === 200 || (r.status === 304 && r.revalidates)),
                     `${path}: ${JSON.stringify(seen)}`);
         }
-        for (const path of ['/', '/snapsum.js', '/snapsum.wasm', '/page.js', '/service_worker.js']) {
+        const needed = ['/', '/snapsum.js', '/snapsum.wasm', '/page.js', '/service_worker.js'];
+        for (const path of needed) {
           assert.ok(byPath.has(path), `${path} fetched: ${JSON.stringify(seen)}`);
         }
         assert.deepEqual(kept.files.sort(), ['/', '/fonts/dejavu-sans-bold.woff2',

@@ -20,8 +20,9 @@
     const faces = [['dejavu-sans', '400'], ['dejavu-sans-bold', '700']].map(([file, weight]) =>
       window.snapsumFetched.response('fonts/' + file + '.woff2')
           .then((response) => response.arrayBuffer())
-          .then((bytes) => new FontFace('Snapsum', bytes, {weight})));
-    return Promise.all(faces.map((face) => face.then((f) => f.load()).then((f) => document.fonts.add(f))))
+          .then((bytes) => new FontFace('Snapsum', bytes, {weight}).load())
+          .then((face) => document.fonts.add(face)));
+    return Promise.all(faces)
         .catch((e) => warn('cannot load the font (' + e.message + '): the browser draws its own'));
   }
 
@@ -30,7 +31,8 @@
     const response = window.snapsumFetched.response('snapsum.wasm');
     const compiled = WebAssembly.instantiateStreaming ?
       response.then((r) => WebAssembly.instantiateStreaming(r, imports)) :
-      response.then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.instantiate(bytes, imports));
+      response.then((r) => r.arrayBuffer())
+          .then((bytes) => WebAssembly.instantiate(bytes, imports));
     compiled.then((result) => done(result.instance, result.module), (e) => {
       warn('the game cannot start: ' + (e && e.message ? e.message : e));
     });
@@ -344,7 +346,8 @@
     }
   }
 
-  Promise.all([loadFonts(), readStore(), createSnapsum({canvas, instantiateWasm})]).then(start, (e) => {
+  const loaded = createSnapsum({canvas, instantiateWasm});
+  Promise.all([loadFonts(), readStore(), loaded]).then(start, (e) => {
     warn('the game cannot start: ' + (e && e.message ? e.message : e));
   });
 })();
