@@ -296,20 +296,26 @@ async function openWebKit() {
     await stop();
     throw e;
   }
-  const sessions = new Set();
+  // One session, and so one MiniBrowser, for every page: a new session each time now and then
+  // hangs in its launch on a busy machine. A page is a new address in its window; the engine
+  // keeps no HTTP cache under WebDriver, and each server is an origin of its own.
+  let session = null;
+  const open = async () => {
+    if (!session) {
+      try {
+        session = (await command('POST', '/session', {
+          capabilities: {alwaysMatch: {'webkitgtk:browserOptions': {args: ['--automation']}}},
+        })).sessionId;
+      } catch (e) {
+        throw new Error(`${e.message}; WebKitWebDriver said: ${errors.trim() || 'nothing'}`);
+      }
+    }
+    return session;
+  };
   return {
     engine: 'webkit',
     async newPage(url, {viewport = phone.viewport} = {}) {
-      // The driver holds one session at a time: a page left open gives way.
-      for (const id of sessions) {
-        sessions.delete(id);
-        await command('DELETE', `/session/${id}`).catch(() => {});
-      }
-      const {sessionId} = await command('POST', '/session', {
-        capabilities: {alwaysMatch: {'webkitgtk:browserOptions': {args: ['--automation']}}},
-      });
-      sessions.add(sessionId);
-      const at = `/session/${sessionId}`;
+      const at = `/session/${await open()}`;
       // MiniBrowser's window is at least as wide as its toolbar: the page is about 450 CSS
       // pixels wide at a scale of 1.
       await command('POST', `${at}/window/rect`, {width: viewport.width, height: viewport.height});
@@ -366,16 +372,14 @@ async function openWebKit() {
         tap: (cx, cy) => pointer('touch', cx, cy),
         back: () => command('POST', `${at}/back`, {}),
         url: () => command('GET', `${at}/url`),
-        async close() {
-          sessions.delete(sessionId);
-          await command('DELETE', at).catch(() => {});
-        },
+        // The window stays for the next page; this one stops.
+        close: () => command('POST', `${at}/url`, {url: 'about:blank'}),
       });
       return page;
     },
     async close() {
-      for (const id of sessions) {
-        await command('DELETE', `/session/${id}`).catch(() => {});
+      if (session) {
+        await command('DELETE', `/session/${session}`).catch(() => {});
       }
       await stop();
     },
