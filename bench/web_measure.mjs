@@ -334,7 +334,8 @@ function urls(server) {
 }
 
 // One first load until the service worker has kept every file: each file it fetched, counted
-// once (the worker's own copy asks for them again; a host with validators answers those 304).
+// once (the worker's install takes the page's own copies; what it asks for again, a host with
+// validators answers with a 304).
 async function transfer(browser, server) {
   const context = await browser.newContext(h.phone);
   const page = await context.newPage();
@@ -352,7 +353,7 @@ async function transfer(browser, server) {
     all += server.sent.get(path);
     lines.push(`  ${path.padEnd(28)} ${String(server.size.get(path)).padStart(7)} B`);
   }
-  lines.push(`  each file once: ${(once / 1000).toFixed(1)} KB; with the worker's second fetch: ${(all / 1000).toFixed(1)} KB`);
+  lines.push(`  each file once: ${(once / 1000).toFixed(1)} KB; all it sent: ${(all / 1000).toFixed(1)} KB`);
   return lines;
 }
 

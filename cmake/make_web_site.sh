@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the web site from the built game and the page's files: the page, the game's module, the
 # fonts subset to the characters the game draws, the icons, the manifest, a service worker that
-# caches every file the game needs under a name made from their hash, and gzip and brotli copies
+# caches every file the game needs under a name made from their hash (and holds the page itself
+# and each other file's hash), and gzip and brotli copies
 # of every file that compresses. The script player (snapsum_script.*) is there for tests and bug
 # reports, fetched only when a script is played, and not kept for offline play.
 #   make_web_site.sh OUT PAGE_DIR GAME_JS SCRIPT_JS FONT_CHARS_JS NODE PYFTSUBSET DEJAVU_DIR ICON_SVG
@@ -26,17 +27,41 @@ for size in 192 512; do
 done
 cp "$icon" "$out/icons/icon.svg"
 
-# Every file but the worker itself and the script player, the start page as the folder.
+# The page's icon is in the page itself, so the page fetches no file of its own but those it
+# fetches with fetch() (index.html): the service worker's install can take each of them.
+"$node" --no-experimental-fetch -e '
+const fs = require("fs");
+const [page, icon] = process.argv.slice(1);
+const svg = "data:image/svg+xml," + encodeURIComponent(fs.readFileSync(icon, "utf8").trim());
+const html = fs.readFileSync(page, "utf8");
+if (!html.includes("href=\"icons/icon.svg\"")) {
+  throw new Error(page + " has no icons/icon.svg link");
+}
+fs.writeFileSync(page, html.replace("href=\"icons/icon.svg\"", "href=\"" + svg + "\""));
+' "$out/index.html" "$out/icons/icon.svg"
+
+# Every file but the worker itself and the script player, each with its SHA-256, the start page
+# as the folder: the worker holds the page itself (it is small) and checks every other file it
+# keeps against its hash, so that it never keeps a file of another build than its own.
 files=$(cd "$out" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 version=$(cd "$out" && sha256sum $files | sha256sum | cut -c1-16)
-list="'./'"
-for f in $files; do
-    [ "$f" = index.html ] || list+=", '$f'"
-done
+sums=$(cd "$out" && sha256sum $files)
 cp "$script" "${script%.js}.wasm" "$out/"
 
-sed -e "s|@VERSION@|$version|" -e "s|@FILES@|$list|" "$page/service_worker.js.in" \
-    >"$out/service_worker.js"
+"$node" --no-experimental-fetch -e '
+const fs = require("fs");
+const [template, out, version, sums, page] = process.argv.slice(1);
+const files = {};
+for (const line of sums.trim().split("\n")) {
+  const [hash, file] = line.split(/\s+\*?/);
+  if (file !== "index.html") files[file] = hash;
+}
+const text = fs.readFileSync(template, "utf8")
+    .replace("@VERSION@", () => version)
+    .replace("@FILES@", () => JSON.stringify(files, null, 2))
+    .replace("@PAGE@", () => JSON.stringify(fs.readFileSync(page, "utf8")));
+fs.writeFileSync(out, text);
+' "$page/service_worker.js.in" "$out/service_worker.js" "$version" "$sums" "$out/index.html"
 
 find "$out" -type f \( -name '*.html' -o -name '*.js' -o -name '*.wasm' -o -name '*.webmanifest' \
     -o -name '*.svg' \) -print0 | while IFS= read -r -d '' f; do

@@ -19,9 +19,9 @@ if [ "${1:-}" = "--test" ]; then
     # window's end-to-end test.
     packages+=(xvfb xauth xdotool imagemagick jq libclang-rt-14-dev strace python3 util-linux
                x11-utils)
-    # The web page: Emscripten, the font subset and the compressed copies, and the browser the
-    # page's tests drive.
-    packages+=(emscripten fonttools python3-brotli brotli chromium)
+    # The web page: Emscripten, the font subset and the compressed copies, and the browsers the
+    # page's tests drive (chromium; Firefox ESR and WebKitGTK's WebDriver, run under Xvfb).
+    packages+=(emscripten fonttools python3-brotli brotli chromium firefox-esr webkit2gtk-driver)
     # node usually comes with its own npm here, and Debian's npm conflicts with that node: only
     # what is missing comes from apt.
     command -v node >/dev/null || packages+=(nodejs)
@@ -43,8 +43,10 @@ if [ ${#missing[@]} -gt 0 ]; then
     $SUDO apt-get install -y -qq "${missing[@]}"
 fi
 
-# The browser tests' driver, playwright-core, from the npm registry at the version of the
-# committed package-lock.json.
-if [ "${1:-}" = "--test" ] && [ ! -f "$(dirname "$0")/../tests/web/node_modules/playwright-core/package.json" ]; then
+# The browser tests' drivers, playwright-core and puppeteer-core, from the npm registry at the
+# versions of the committed package-lock.json.
+web="$(dirname "$0")/../tests/web/node_modules"
+if [ "${1:-}" = "--test" ] && { [ ! -f "$web/playwright-core/package.json" ] ||
+                                [ ! -f "$web/puppeteer-core/package.json" ]; }; then
     npm ci --prefix "$(dirname "$0")/../tests/web" --no-audit --no-fund
 fi

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/announcer.h"
+#include "app/keys.h"
 #include "app/look.h"
 #include "app/node_paths.h"
 #include "game/play/time_count_script.h"
@@ -192,7 +193,8 @@ void AddTexts(const Scene& scene, std::vector<ReaderItem>& items) {
 }
 
 // "Previous level" and "Next level", beside the page indicators, while the level select is up:
-// each takes a press while there is a page that way and no slide runs, as a swipe does.
+// each takes a press while there is a page that way and no slide runs, as a swipe does. No node
+// of the game lies under them: the page's layer takes a pointer's press on them itself.
 void AddLevelKeys(const Scene& scene, std::vector<ReaderItem>& items) {
     const int page = LevelPageInView(scene);
     const Node* row = scene.Find(paths::kIndicators);
@@ -203,8 +205,12 @@ void AddLevelKeys(const Scene& scene, std::vector<ReaderItem>& items) {
     const LevelCanvasScript* screen = panel->GetComponent<LevelCanvasScript>();
     const bool sliding = screen != nullptr && screen->isChangingLevel();
     const Rect dots = row->CanvasRect();
-    const float top = dots.centre().y - dots.size.y;
-    const Vec2 half{dots.size.x, dots.size.y * 2.0f};
+    // As tall as a finger's target needs, whatever the dots' row: 50 CSS pixels on a phone 360
+    // CSS pixels wide, where the canvas is drawn at a third of its size.
+    constexpr float kHeight = 150.0f;
+    const float height = std::max(dots.size.y * 2.0f, kHeight);
+    const float top = dots.centre().y - height * 0.5f;
+    const Vec2 half{dots.size.x, height};
     items.push_back({ReaderItem::Kind::button,
                      {},
                      "ArrowLeft",
@@ -381,6 +387,15 @@ ReaderView AccessibleView(const Scene& scene, const Announcer& announcer) {
                          return p.y != q.y ? p.y < q.y : p.x < q.x;
                      });
     view.screen = Screen(scene, announcer);
+    if (const Node* enter = KeyPressTarget(scene, "Enter")) {
+        const std::string path = enter->path();
+        const bool shown = std::any_of(view.items.begin(), view.items.end(), [&](const auto& item) {
+            return item.kind == ReaderItem::Kind::button && item.path == path;
+        });
+        if (shown) {
+            view.focus = path;
+        }
+    }
     view.announced = announcer.count();
     view.recent.assign(announcer.recent().begin(), announcer.recent().end());
     return view;

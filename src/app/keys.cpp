@@ -82,6 +82,14 @@ bool AtHome(const Scene& scene) {
     return shown == nullptr || (shown->on() && !shown->running());
 }
 
+const Node* KeyPressTarget(const Scene& scene, std::string_view key) {
+    const std::optional<KeyBinding> binding = KeyBindingFor(key);
+    if (!binding || binding->kind != KeyBinding::Kind::command) {
+        return nullptr;
+    }
+    return KeyTarget(scene, KeyPaths(binding->command));
+}
+
 KeyOutcome PressKey(const Scene& scene, InputMapper& input, std::string_view key) {
     const std::optional<KeyBinding> binding = KeyBindingFor(key);
     if (!binding) {
@@ -91,7 +99,7 @@ KeyOutcome PressKey(const Scene& scene, InputMapper& input, std::string_view key
         input.Swipe(kSwipeAt, binding->swipe);
         return KeyOutcome::pressed;
     }
-    if (const Node* target = KeyTarget(scene, KeyPaths(binding->command))) {
+    if (const Node* target = KeyPressTarget(scene, key)) {
         input.Tap(target->path());
         return KeyOutcome::pressed;
     }

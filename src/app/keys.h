@@ -53,6 +53,10 @@ bool AtHome(const Scene& scene);
 // Shows on each answer button the key that presses it, once a keyboard is in use.
 void ShowKeyHints(Scene& scene);
 
+// The button the key named `key` would press now in `scene` (the first of its command's paths
+// that KeyTarget finds), or null: for a key of a swipe, an unbound key, or nothing to press.
+const Node* KeyPressTarget(const Scene& scene, std::string_view key);
+
 // What the key named `key` does to the game in `scene`: it presses the button its command names
 // (a tap through `input`, in order with the other input), or swipes, or with "back" at home it
 // asks to leave.

@@ -27,8 +27,13 @@ struct ReaderItem {
 
 struct ReaderView {
     std::vector<ReaderItem> items;  // in reading order
-    // What is up (a screen, a question): when it changes, the focus goes to the first button.
+    // What is up (a screen, a question): when it changes, the focus goes to the button of `focus`,
+    // or to the first button where `focus` is "".
     std::string screen;
+    // The path of the button that the Enter key presses on this screen, where one of the items
+    // is that button: the focus lands there, so Enter on the focused button and the game's
+    // Enter are the same press.
+    std::string focus;
     std::uint64_t announced = 0;      // announcements made so far
     std::vector<std::string> recent;  // the last of them, oldest first
 

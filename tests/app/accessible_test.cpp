@@ -280,6 +280,53 @@ TEST_F(AccessibleTest, TheViewHoldsWhatIsShownInReadingOrder) {
                                         "Answer 3: 7 (refused)", "Answer 4: 2 (refused)"}));
 }
 
+// The focus lands where Enter presses on each screen, from the frame the screen comes in: Play,
+// the level page in view (on every frame of a slide to the next page), Play again; a question
+// and the ad leave it to the first button (the answers, "Close ad").
+TEST_F(AccessibleTest, TheFocusGoesWhereEnterPresses) {
+    Launch(Replaying(fixtures::SumDraws({3, 4}, 2)));
+    EXPECT_EQ(View().focus, paths::kStartButton);
+
+    runner().Tap(std::string(paths::kStartButton));
+    FramesUntil([this] { return View().screen == "LevelSelect"; });
+    ASSERT_EQ(View().screen, "LevelSelect");
+    EXPECT_EQ(View().focus, paths::LevelButton(0));
+    runner().Wait(fixtures::kPanelExitSeconds);
+    runner().Touch(kSwipeAt, -300.0f);
+    for (int frame = 0; frame < 60; ++frame) {
+        runner().Frame();
+        const ReaderView view = View();
+        EXPECT_TRUE(view.focus == paths::LevelButton(0) || view.focus == paths::LevelButton(1))
+            << "frame " << frame << ": " << view.focus;
+    }
+    EXPECT_EQ(View().focus, paths::LevelButton(1));
+
+    runner().Tap(paths::LevelButton(1));
+    FramesUntil([this] { return View().screen == "Play 1"; });
+    EXPECT_EQ(View().focus, "") << "Enter presses nothing on a question";
+    runner().Wait(0.25);
+    TapWrong();
+    FramesUntil([this] { return View().screen == "End"; }, 200);
+    ASSERT_EQ(View().screen, "End");
+    EXPECT_EQ(View().focus, paths::kPlayAgainButton);
+}
+
+// "Previous level" and "Next level" are a finger's size: 44 CSS pixels or more each way on a
+// phone 360 CSS pixels wide, where the canvas is drawn at a third of its size.
+TEST_F(AccessibleTest, TheLevelKeysAreAsLargeAsAFingersTarget) {
+    Launch();
+    ToLevelSelect();
+    int found = 0;
+    for (const ReaderItem& item : View().items) {
+        if (item.text == kPreviousLevel || item.text == kNextLevel) {
+            ++found;
+            EXPECT_GE(item.rect.size.x, 44.0f * 3.0f) << item.text;
+            EXPECT_GE(item.rect.size.y, 44.0f * 3.0f) << item.text;
+        }
+    }
+    EXPECT_EQ(found, 2);
+}
+
 TEST_F(AccessibleTest, WhileTheCountdownRunsItsWholeSecondsAreAText) {
     Launch(Replaying(
         fixtures::Joined({fixtures::SumDraws({3, 4}, 2), fixtures::SumDraws({1, 2, 3}, 0)})));
@@ -298,6 +345,7 @@ TEST_F(AccessibleTest, UnderAnAdOnlyTheAdIsFound) {
     FramesUntil([this] { return scene().Covered(); }, 200);
     ASSERT_TRUE(scene().Covered());
     EXPECT_EQ(View().screen, "Interstitial");
+    EXPECT_EQ(View().focus, paths::kInterstitialClose);
     EXPECT_EQ(Buttons(), (std::vector<std::string>{"Close ad", "Ad, A simulated interstitial"}));
     EXPECT_EQ(Texts(), std::vector<std::string>{});
 }

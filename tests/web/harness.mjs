@@ -26,19 +26,24 @@ const types = {
 
 // Serves the site on 127.0.0.1 at a free port: the `br` or `gzip` copies (of `encodings`) where
 // the browser takes them, every file as it is otherwise. `sent` counts the bytes sent for each
-// path, `size` holds the size of its last response.
+// path, `size` holds the size of its last response, and `requests` lists every request as it
+// came: its path, its answer's status and whether it asked with `If-None-Match`.
 export async function serveSite({encodings = ['br', 'gzip']} = {}) {
   if (!existsSync(join(siteDir, 'index.html'))) {
     throw new Error(`no site in ${siteDir}: build it with cmake --build --preset web`);
   }
   const sent = new Map();
   const size = new Map();
+  const requests = [];
   const sockets = new Set();
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const name = normalize(path.endsWith('/') ? path + 'index.html' : path).replace(/^\/+/, '');
     const file = join(siteDir, name);
+    const asked = {path, status: 200, revalidates: request.headers['if-none-match'] !== undefined};
+    requests.push(asked);
     if (!file.startsWith(siteDir + '/') || !existsSync(file) || !statSync(file).isFile()) {
+      asked.status = 404;
       response.writeHead(404).end();
       return;
     }
@@ -60,6 +65,7 @@ export async function serveSite({encodings = ['br', 'gzip']} = {}) {
     const tag = `"${statSync(body).size}-${statSync(body).mtimeMs}"`;
     headers['ETag'] = tag;
     if (request.headers['if-none-match'] === tag) {
+      asked.status = 304;
       response.writeHead(304, headers).end();
       return;
     }
@@ -82,7 +88,7 @@ export async function serveSite({encodings = ['br', 'gzip']} = {}) {
       socket.destroy();
     }
   });
-  return {url, sent, size, close};
+  return {url, sent, size, requests, close};
 }
 
 export const phone = {

@@ -369,7 +369,9 @@ mergeInto(LibraryManager.library, SnapsumLibrary);
 // reading order. A real pointer on the layer goes on to the stage, which the game listens on, so
 // a finger presses, holds and swipes there as on the canvas; an activation without a pointer (a
 // click from Enter or Space, or from a screen reader's double tap: detail 0) is handed to the
-// game as a tap of the button's node, or the press of its key.
+// game as a tap of the button's node, or the press of its key. A button of the layer alone (the
+// level pages' "Previous level" and "Next level", with no node of the game under it) takes a
+// pointer's press itself: a click or a tap on it presses its key, and the game does not see it.
 var SnapsumReaderLibrary = {
   $SnapsumReader: {
     layer: null,
@@ -378,6 +380,7 @@ var SnapsumReaderLibrary = {
     byId: null,
     pending: [],
     screen: null,
+    enter: null,
     setUp: function () {
       var R = SnapsumReader;
       if (R.layer) {
@@ -390,14 +393,21 @@ var SnapsumReaderLibrary = {
       }
       R.layer = layer;
       R.byId = {};
-      // The press and release a screen reader makes up before its click are not a pointer's.
-      ['mousedown', 'mouseup'].forEach(function (type) {
-        layer.addEventListener(type, function (e) {
-          if (e.detail === 0) {
-            e.stopPropagation();
-          }
-        }, true);
-      });
+      var ofLayer = function (e) {
+        var button = e.target.closest ? e.target.closest('button') : null;
+        return button && button.snapsumIsKey ? button : null;
+      };
+      // The press and release a screen reader makes up before its click are not a pointer's;
+      // nor is a pointer on a button of the layer alone the game's. A touch left to the browser
+      // there comes back as a click.
+      ['mousedown', 'mouseup', 'touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(
+          function (type) {
+            layer.addEventListener(type, function (e) {
+              if ((type === 'mousedown' || type === 'mouseup') && e.detail === 0 || ofLayer(e)) {
+                e.stopPropagation();
+              }
+            }, true);
+          });
       // Enter and Space on a button activate it, rather than going to the game as its keys.
       layer.addEventListener('keydown', function (e) {
         if ((e.key === 'Enter' || e.key === ' ') && e.target.tagName === 'BUTTON') {
@@ -406,8 +416,9 @@ var SnapsumReaderLibrary = {
       });
       layer.addEventListener('click', function (e) {
         var button = e.target.closest ? e.target.closest('button') : null;
-        // A pointer's own click: the game had its press and release already.
-        if (!button || e.detail !== 0) {
+        // A pointer's own click on a button of the game's: the game had its press and release
+        // already.
+        if (!button || e.detail !== 0 && !button.snapsumIsKey) {
           return;
         }
         e.preventDefault();
@@ -419,19 +430,27 @@ var SnapsumReaderLibrary = {
       });
       return true;
     },
-    // The focus goes to the first button of a new screen, and otherwise stays where it was: on
-    // its button, or on the one now in its place when that went away.
-    focus: function (list, screen, focused, wasAt) {
+    // The focus goes to the button the game names on a new screen (the one its Enter presses),
+    // or else to its first button, and otherwise stays where it was: on its button, or when that
+    // went away, on the one the game names now if the focus was on the one it named before (the
+    // level page in view after a slide), or on the one now in its place.
+    focus: function (list, screen, named, focused, wasAt) {
       var R = SnapsumReader;
       var buttons = list.filter(function (el) {
         return el.tagName === 'BUTTON';
       });
+      var enter = named ? R.byId['2 node ' + named] || null : null;
+      var wasEnter = R.enter;
+      R.enter = enter;
       var target = null;
       if (screen !== R.screen) {
         R.screen = screen;
-        target = buttons[0] || null;
+        target = enter || buttons[0] || null;
       } else if (wasAt >= 0 && document.activeElement !== focused) {
         target = list.indexOf(focused) >= 0 ? focused : null;
+        if (!target && focused === wasEnter) {
+          target = enter;
+        }
         for (var i = Math.min(wasAt, list.length - 1); !target && i >= 0; --i) {
           if (list[i].tagName === 'BUTTON') {
             target = list[i];
@@ -443,7 +462,7 @@ var SnapsumReaderLibrary = {
         target.focus({preventScroll: true});
       }
     },
-    show: function (screen) {
+    show: function (screen, named) {
       var R = SnapsumReader;
       var items = R.pending;
       R.pending = [];
@@ -498,7 +517,7 @@ var SnapsumReaderLibrary = {
       }
       R.shown = list;
       R.byId = byId;
-      R.focus(list, screen, focused, wasAt);
+      R.focus(list, screen, named, focused, wasAt);
     },
   },
 
@@ -519,8 +538,8 @@ var SnapsumReaderLibrary = {
       takesPress: takesPress,
     });
   },
-  snapsum_js_reader_end: function (screen, length) {
-    SnapsumReader.show(SnapsumWeb.text(screen, length));
+  snapsum_js_reader_end: function (screen, length, focus, focusLength) {
+    SnapsumReader.show(SnapsumWeb.text(screen, length), SnapsumWeb.text(focus, focusLength));
   },
   snapsum_js_reader_announce: function (text, length, first) {
     var R = SnapsumReader;

@@ -223,7 +223,8 @@ void PageLoop::ShowReader() {
     for (ReaderItem& item : view.items) {
         item.rect = {letterbox_.ToPixels(item.rect.min), item.rect.size * letterbox_.scale};
     }
-    if (view.items != reader_.items || view.screen != reader_.screen) {
+    if (view.items != reader_.items || view.screen != reader_.screen ||
+        view.focus != reader_.focus) {
         snapsum_js_reader_begin();
         for (const ReaderItem& item : view.items) {
             const bool isKey = item.path.empty();
@@ -234,7 +235,8 @@ void PageLoop::ShowReader() {
                                    item.rect.min.y, item.rect.size.x, item.rect.size.y,
                                    item.takesPress ? 1 : 0);
         }
-        snapsum_js_reader_end(view.screen.data(), static_cast<int>(view.screen.size()));
+        snapsum_js_reader_end(view.screen.data(), static_cast<int>(view.screen.size()),
+                              view.focus.data(), static_cast<int>(view.focus.size()));
     }
     // Each announcement once, however many frames of the wake made them.
     const auto fresh = static_cast<std::size_t>(

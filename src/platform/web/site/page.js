@@ -1,10 +1,10 @@
-// The game's web page: loads the fonts, the stored values and the game's module together, starts
-// the game in the canvas before its first frame, and keeps the canvas at the page's size in
-// device pixels (the game listens to the pointers, keys and visibility itself); it hands the game
-// the browser's back button and its wish for reduced motion. For tests and
-// bug reports, on window: snapsumState() (the scripted-play state), snapsumScript(script, args)
-// (a script played on a session of its own, as `snapsum script` plays it), snapsumFrames(),
-// snapsumFirstFrame() and snapsumPagePoint(x, y).
+// The game's web page: loads the fonts, the stored values and the game's module together (from
+// the files index.html fetched), starts the game in the canvas before its first frame, and keeps
+// the canvas at the page's size in device pixels (the game listens to the pointers, keys and
+// visibility itself); it hands the game the browser's back button and its wish for reduced
+// motion. For tests and bug reports, on window: snapsumState() (the scripted-play state),
+// snapsumScript(script, args) (a script played on a session of its own, as `snapsum script`
+// plays it), snapsumFrames(), snapsumFirstFrame() and snapsumPagePoint(x, y).
 // The page's address may carry the flags of the page's scripts: ?seed=7&ad-fill=never.
 'use strict';
 (function () {
@@ -12,14 +12,31 @@
   const warn = (line) => console.warn('snapsum: ' + line);
   let firstFrame = null;
 
+  // The two faces, from the responses index.html fetched.
   function loadFonts() {
     if (!window.FontFace) {
       return Promise.resolve();
     }
     const faces = [['dejavu-sans', '400'], ['dejavu-sans-bold', '700']].map(([file, weight]) =>
-      new FontFace('Snapsum', 'url(fonts/' + file + '.woff2) format("woff2")', {weight}));
-    return Promise.all(faces.map((face) => face.load().then(() => document.fonts.add(face))))
+      window.snapsumFetched.response('fonts/' + file + '.woff2')
+          .then((response) => response.arrayBuffer())
+          .then((bytes) => new FontFace('Snapsum', bytes, {weight}).load())
+          .then((face) => document.fonts.add(face)));
+    return Promise.all(faces)
         .catch((e) => warn('cannot load the font (' + e.message + '): the browser draws its own'));
+  }
+
+  // The game's module from the response index.html fetched, compiled as it comes in.
+  function instantiateWasm(imports, done) {
+    const response = window.snapsumFetched.response('snapsum.wasm');
+    const compiled = WebAssembly.instantiateStreaming ?
+      response.then((r) => WebAssembly.instantiateStreaming(r, imports)) :
+      response.then((r) => r.arrayBuffer())
+          .then((bytes) => WebAssembly.instantiate(bytes, imports));
+    compiled.then((result) => done(result.instance, result.module), (e) => {
+      warn('the game cannot start: ' + (e && e.message ? e.message : e));
+    });
+    return {};
   }
 
   // Calls `call` with each text's UTF-8 bytes in the module's heap, as an address (of the bytes
@@ -158,24 +175,78 @@
     }
   }
 
-  // The browser's back button (a phone's back) does what Escape does. One history entry of the
-  // game's own sits above the page's: a back comes to the page's entry, the game goes back, and
-  // the entry is pushed again, as it is during a game (where back does nothing); from the start
-  // screen, with nowhere left to go back to, the page lets the browser leave.
+  // The browser's back button (a phone's back) does what Escape does. The game keeps history
+  // entries of its own above the page's, numbered from 1: a back comes to one of them (or to the
+  // page's, 0), the game goes back once, and its entries are pushed again up to where they
+  // were, as they are during a game (where back does nothing); from the start screen, with
+  // nowhere left to go back to, the page goes back past all of them and the browser leaves.
+  // There are kDepth of them, so that backs queued in one task (a back button pressed fast, or
+  // history.back() called again and again) each come to an entry of the game's, not past the
+  // page. An engine may skip, on its back button, the entries a page pushed before the player
+  // ever pressed anything (WebKit does): they are pushed again at the first press.
   function handleBack(module) {
     const kLeave = 3;
-    const isOurs = (entry) => entry !== null && typeof entry === 'object' && entry.snapsumGame;
-    if (!isOurs(history.state)) {
-      history.pushState({snapsumGame: true}, '');
-    }
-    window.addEventListener('popstate', (e) => {
-      if (isOurs(e.state)) {
-        return;  // forward again, onto the game's entry
+    const kDepth = 10;
+    const indexOf = (entry) => (entry !== null && typeof entry === 'object' &&
+                                Number.isInteger(entry.snapsumGame) && entry.snapsumGame > 0 ?
+                                entry.snapsumGame : 0);
+    let at = indexOf(history.state);
+    let top = at;
+    let interacted = false;
+    let early = false;  // entries pushed before the page's first press
+    const fillTo = (to) => {
+      early = early || (to > at && !interacted);
+      try {
+        for (; at < to; ++at) {
+          history.pushState({snapsumGame: at + 1}, '');
+        }
+      } catch (e) {
+        // An engine may refuse pushes that come too often: back does less until the next one.
+        warn('the browser refused a history entry: ' + e.message);
       }
+      top = at;
+    };
+    // Before any press, one entry: a back then closes an ad that came first.
+    if (at === 0) {
+      fillTo(1);
+    }
+    // At each press: at the first, a whole set anew where the page pushed some before it; then
+    // again where the game has fewer than it had (a page come back from the browser's cache onto
+    // an earlier entry).
+    const pressed = (e) => {
+      const active = navigator.userActivation ? navigator.userActivation.isActive : e.isTrusted;
+      if (!active) {
+        return;
+      }
+      if (!interacted) {
+        interacted = true;
+        if (early) {
+          fillTo(at + kDepth);
+        }
+      }
+      if (at < top) {
+        fillTo(top);
+      }
+    };
+    for (const type of ['keydown', 'mousedown', 'pointerdown', 'pointerup', 'touchend']) {
+      window.addEventListener(type, pressed, true);
+    }
+    window.addEventListener('pageshow', (e) => {
+      if (e.persisted) {
+        at = indexOf(history.state);
+      }
+    });
+    window.addEventListener('popstate', (e) => {
+      const to = indexOf(e.state);
+      if (to > at) {
+        at = to;  // forward again, onto the game's entries
+        return;
+      }
+      at = to;
       if (module._snapsum_back() === kLeave) {
-        history.back();
+        history.go(-(at + 1));
       } else {
-        history.pushState({snapsumGame: true}, '');
+        fillTo(top);
       }
     });
   }
@@ -307,14 +378,17 @@
     listen(module);
     followReducedMotion(module);
     handleBack(module);
-    // Once the game runs, so that its own files are not fetched twice at once.
+    // Once the game runs and the page's copies of its files are kept, which the worker's
+    // install takes rather than fetching them again.
     if (navigator.serviceWorker) {
-      navigator.serviceWorker.register('service_worker.js')
+      window.snapsumFetched.kept()
+          .then(() => navigator.serviceWorker.register('service_worker.js'))
           .catch((e) => warn('no offline copy: ' + e.message));
     }
   }
 
-  Promise.all([loadFonts(), readStore(), createSnapsum({canvas})]).then(start, (e) => {
+  const loaded = createSnapsum({canvas, instantiateWasm});
+  Promise.all([loadFonts(), readStore(), loaded]).then(start, (e) => {
     warn('the game cannot start: ' + (e && e.message ? e.message : e));
   });
 })();
