@@ -6,6 +6,7 @@
 #include "app/node_paths.h"
 #include "game/play/question_and_answer_script.h"
 #include "game/play/time_count_script.h"
+#include "game/screens/game_mng.h"
 #include "scene/scene.h"
 
 namespace snapsum {
@@ -85,7 +86,7 @@ bool AnswerFeedback::timeUp() const {
 }
 
 bool AnswerFeedback::barWarns() const {
-    return m_bar->fill == look::kTimerWarning;
+    return barWarns_;
 }
 
 // Each frame, after the countdown's own step: a new question, a time-out, and the bar's colour.
@@ -107,9 +108,11 @@ void AnswerFeedback::Update(float /*dt*/) {
     panelOn_ = panelOn;
 
     const TimeCountScript* timer = TimeCountScript::Instance();
-    const bool warn =
+    barWarns_ =
         timer != nullptr && timer->m_canCountTime && timer->timeLeft() < look::kTimerWarningSeconds;
-    const Colour fill = warn ? look::kTimerWarning : look::kTimerFill;
+    const GameMng* game = GameMng::Instance();
+    const Colour fill = look::InMode(barWarns_ ? look::kTimerWarning : look::kTimerFill,
+                                     game != nullptr && game->m_isNightMode);
     if (!(m_bar->fill == fill)) {
         m_bar->fill = fill;
         scene().MarkChanged();

@@ -1,9 +1,9 @@
 // What the play screen shows of each answer, beside the game's own writes: the pressed button
 // green when right, red with the right one green when wrong, the right one green and "Time!" on
 // the countdown panel when the time ran out, and the countdown bar in a warning colour for its
-// last second and a half. A marked button shows its sign as well, a check when right and a cross
-// when wrong, so the marks read without their colours. The view only: the game's rules, timings
-// and log are untouched.
+// last second and a half (in the look of the colour mode). A marked button shows its sign as
+// well, a check when right and a cross when wrong, so the marks read without their colours. The
+// view only: the game's rules, timings and log are untouched.
 #pragma once
 
 #include <array>
@@ -55,6 +55,7 @@ private:
     bool answered_ = false;   // an answer was given to the question on screen
     bool answersOn_ = false;  // as the last frame saw the answer buttons
     bool panelOn_ = false;    // as the last frame saw the panel
+    bool barWarns_ = false;   // the bar is in its warning colour
 };
 
 }  // namespace snapsum

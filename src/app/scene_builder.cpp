@@ -6,8 +6,9 @@
 #include "app/build_settings.h"
 #include "app/end_details.h"
 #include "app/fade_out_at_start.h"
+#include "app/indicator_ring.h"
 #include "app/look.h"
-#include "app/night_ink.h"
+#include "app/night_look.h"
 #include "app/node_paths.h"
 #include "game/ads/ads_mng.h"
 #include "game/ads/show_ads_if_load_complete.h"
@@ -88,6 +89,8 @@ Node& BuildManagers(Node& root) {
     managers.AddComponent<UIMng>();
     managers.AddComponent<ScoreMng>();
     managers.AddComponent<TimeCountScript>();
+    // After the game manager, which restores the colour mode at start-up.
+    managers.AddComponent<NightLook>();
     return managers;
 }
 
@@ -95,10 +98,8 @@ Node& BuildStart(Node& root, UIMng& ui, Image& background) {
     Node& panel = AddPanel(root, Leaf(paths::kStart), true);
     AddLabel(panel, Leaf(paths::kStartTitle), {{0.5f, 0.0f}, {0.0f, 380.0f}, {1000.0f, 200.0f}},
              "Snapsum", 150.0f, look::kTitle, true);
-    Text& tagline = AddLabel(panel, Leaf(paths::kStartTagline),
-                             {{0.5f, 0.0f}, {0.0f, 520.0f}, {1000.0f, 80.0f}},
-                             "Quick sums, quicker fingers", 50.0f, look::kMutedInk);
-    tagline.owner().AddComponent<NightInk>(tagline, look::kNightMutedInk);
+    AddLabel(panel, Leaf(paths::kStartTagline), {{0.5f, 0.0f}, {0.0f, 520.0f}, {1000.0f, 80.0f}},
+             "Quick sums, quicker fingers", 50.0f, look::kMutedInk);
 
     constexpr float kRow = 560.0f;
     Node& mode = AddRoundButton(panel, Leaf(paths::kModeButton), {0.5f, 0.5f}, {-260.0f, kRow},
@@ -164,13 +165,17 @@ Node& BuildLevelSelect(Node& root) {
     Node& indicators =
         Add(panel, Leaf(paths::kIndicators), {{0.5f, 1.0f}, {0.0f, -330.0f}, {300.0f, 60.0f}});
     for (int i = 0; i < 3; ++i) {
+        constexpr float kSide = look::kIndicatorSide;
         Node& dot = Add(indicators, Leaf(paths::Indicator(i)),
-                        {{0.5f, 0.5f}, {static_cast<float>(i - 1) * 100.0f, 0.0f}, {44.0f, 44.0f}});
-        // The indicators' colours are fixed; a ring lets both stand out from either background.
-        Image& image = AddCard(dot, i == 0 ? look::kIndicatorInView : look::kIndicatorOther, 22.0f);
+                        {{0.5f, 0.5f}, {static_cast<float>(i - 1) * 100.0f, 0.0f}, {kSide, kSide}});
+        // The indicators' colours are fixed; a ring lets both stand out from either background,
+        // and a wide one marks the page in view.
+        Image& image =
+            AddCard(dot, i == 0 ? look::kIndicatorInView : look::kIndicatorOther, kSide * 0.5f);
         image.outline = look::kOutline;
         image.outlineWidth = look::kOutlineWidth;
     }
+    indicators.AddComponent<IndicatorRing>(indicators);
     auto& screen = panel.AddComponent<LevelCanvasScript>(strip, indicators);
     panel.animator()->SetEndOfOut(screen, "EventWhenChooseLevelPlay");
 

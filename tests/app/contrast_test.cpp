@@ -15,34 +15,15 @@
 #include "app/keys.h"
 #include "app/node_paths.h"
 #include "app/pictures.h"
+#include "fixtures/contrast.h"
 #include "fixtures/game_fixture.h"
 
 namespace snapsum {
 namespace {
 
+using fixtures::Ratio;
+using fixtures::Show;
 using fixtures::The;
-
-double Channel(float c) {
-    const double v = std::clamp(static_cast<double>(c), 0.0, 1.0);
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
-double Luminance(const Colour& c) {
-    return 0.2126 * Channel(c.r) + 0.7152 * Channel(c.g) + 0.0722 * Channel(c.b);
-}
-
-double Ratio(const Colour& a, const Colour& b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-std::string Show(const Colour& c) {
-    std::ostringstream out;
-    out << "(" << std::lround(c.r * 255) << ", " << std::lround(c.g * 255) << ", "
-        << std::lround(c.b * 255) << ")";
-    return out.str();
-}
 
 // The ad network's own creatives and the badge fading out at launch are not the game's look.
 bool IsGamesLook(const Node& node) {

@@ -174,9 +174,21 @@ tap_level() {
     done
 }
 
+# WCAG's relative luminance of #RRGGBB and the contrast ratio of two, for awk programs.
+awk_contrast='
+    function digit(hex, at) { return index("0123456789ABCDEF", substr(hex, at, 1)) - 1 }
+    function byte(hex, at) { return 16 * digit(hex, at) + digit(hex, at + 1) }
+    function lin(c) { c /= 255; return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ^ 2.4 }
+    function lum(hex) { return 0.2126 * lin(byte(hex, 2)) + 0.7152 * lin(byte(hex, 4)) + 0.0722 * lin(byte(hex, 6)) }
+    function ratio(a, b,   la, lb) {
+        la = lum(a); lb = lum(b)
+        return la > lb ? (la + 0.05) / (lb + 0.05) : (lb + 0.05) / (la + 0.05)
+    }'
+
 # The contrast of the text at the path as the screen shows it: in the pixels of its box and 2
 # pixels around it, the pixel of the box that stands out most from the commonest pixel there
-# (the ground the text is drawn on). Prints the ratio, the ink and the ground.
+# (the ground the text is drawn on). Prints the ratio, the ink, the ground, and "light" when the
+# ink is the lighter of the two ("dark" otherwise).
 drawn_contrast() {
     local rect x0 y0 x1 y1
     rect=$(jq -c --arg p "$1" '.nodes[] | select(.path == $p) | .rect' "$state")
@@ -186,15 +198,7 @@ drawn_contrast() {
     x1=$(($(screen_x "$(jq -n "$rect | .[0] + .[2]")") + 2))
     y1=$(($(screen_y "$(jq -n "$rect | .[1] + .[3]")") + 2))
     import -window root -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" -depth 8 txt:- |
-        awk -v w=$((x1 - x0)) -v h=$((y1 - y0)) -v m=2 '
-            function digit(hex, at) { return index("0123456789ABCDEF", substr(hex, at, 1)) - 1 }
-            function byte(hex, at) { return 16 * digit(hex, at) + digit(hex, at + 1) }
-            function lin(c) { c /= 255; return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ^ 2.4 }
-            function lum(hex) { return 0.2126 * lin(byte(hex, 2)) + 0.7152 * lin(byte(hex, 4)) + 0.0722 * lin(byte(hex, 6)) }
-            function ratio(a, b,   la, lb) {
-                la = lum(a); lb = lum(b)
-                return la > lb ? (la + 0.05) / (lb + 0.05) : (lb + 0.05) / (la + 0.05)
-            }
+        awk -v w=$((x1 - x0)) -v h=$((y1 - y0)) -v m=2 "$awk_contrast"'
             /^#/ { next }
             {
                 split($1, at, "[,:]")
@@ -207,21 +211,87 @@ drawn_contrast() {
                 for (hex in count) if (count[hex] > most) { most = count[hex]; ground = hex }
                 ink = ground; best = 1
                 for (hex in inbox) if (ratio(hex, ground) > best) { best = ratio(hex, ground); ink = hex }
-                printf "%.2f %s %s\n", best, ink, ground
+                printf "%.2f %s %s %s\n", best, ink, ground, (lum(ink) > lum(ground) ? "light" : "dark")
             }'
 }
 
-# The text at the path reads at 4.5:1 from the screen's pixels. The frame is drawn just after the
-# state is written, so the pixels are read again for a while before this fails.
-expect_readable() {
-    local path=$1 what=$2 got deadline=$(($(micros) + 10 * 1000000))
+# The text at the path reads at $1:1 or more from the screen's pixels; with a fourth argument
+# `light`, in an ink lighter than its ground (light ink on a dark surface). The frame is drawn
+# just after the state is written, so the pixels are read again for a while before this fails.
+expect_contrast() {
+    local needed=$1 path=$2 what=$3 ink=${4:-} ratio colours shade
+    local deadline=$(($(micros) + 10 * 1000000))
     while :; do
-        got=$(drawn_contrast "$path")
-        if awk -v r="${got%% *}" 'BEGIN { exit !(r >= 4.5) }'; then
-            echo "$e2e_name: $what $path: ${got#* } (ink, ground) at ${got%% *}:1"
+        read -r ratio colours shade <<<"$(drawn_contrast "$path" | awk '{ print $1, $2 "," $3, $4 }')"
+        if awk -v r="$ratio" -v n="$needed" 'BEGIN { exit !(r >= n) }' &&
+            { [ -z "$ink" ] || [ "$shade" = "$ink" ]; }; then
+            echo "$e2e_name: $what $path: $colours (ink, ground) at $ratio:1"
             return 0
         fi
-        [ "$(micros)" -lt $deadline ] || fail "$path reads at ${got%% *}:1 (ink and ground ${got#* }) by $what, under 4.5:1"
+        [ "$(micros)" -lt $deadline ] ||
+            fail "$path reads at $ratio:1 in $shade ink (ink and ground $colours) by $what; needs $needed:1${ink:+ in $ink ink}"
+        sleep 0.1
+    done
+}
+
+# A text at 4.5:1, and a large one at 3:1: PATH LOOK [light].
+expect_readable() { expect_contrast 4.5 "$@"; }
+expect_large_readable() { expect_contrast 3 "$@"; }
+
+# How many pixels of the middle row across the image at the path are in its outline's colour,
+# and the contrast of that colour with the commonest of the 3 pixels either side of the image
+# (the ground it is drawn on): "COUNT RATIO OUTLINE GROUND".
+drawn_ring() {
+    local path=$1 rect outline x0 x1 y
+    rect=$(jq -c --arg p "$path" '.nodes[] | select(.path == $p) | .rect' "$state")
+    # shellcheck disable=SC2046
+    outline=$(printf '#%02X%02X%02X' $(jq -r --arg p "$path" \
+        '.nodes[] | select(.path == $p) | .outline[0:3] | map(tostring) | join(" ")' "$state"))
+    [ -n "$rect" ] && [ "$outline" != "#000000" ] || fail "no outlined node $path"
+    x0=$(($(screen_x "$(jq -n "$rect | .[0]")") - 3))
+    x1=$(($(screen_x "$(jq -n "$rect | .[0] + .[2]")") + 3))
+    y=$(screen_y "$(jq -n "$rect | .[1] + .[3] / 2")")
+    import -window root -crop "$((x1 - x0))x1+$x0+$y" -depth 8 txt:- |
+        awk -v ring="$outline" -v w=$((x1 - x0)) -v m=3 "$awk_contrast"'
+            /^#/ { next }
+            {
+                split($1, at, "[,:]")
+                for (f = 2; f <= NF && substr($f, 1, 1) != "#"; f++) {}
+                hex = toupper(substr($f, 1, 7))
+                count[hex]++
+                if (at[1] < m || at[1] >= w - m) around[hex]++
+            }
+            END {
+                for (hex in around) if (around[hex] > most) { most = around[hex]; ground = hex }
+                printf "%d %.2f %s %s\n", count[ring] + 0, ratio(ring, ground), ring, ground
+            }'
+}
+
+# The page indicator of page $1 is marked by shape: along its middle row at least twice as many
+# pixels are of its ring as along any other indicator's, and the ring reads at 3:1 against the
+# background. Polled for a while, as the frame is drawn just after the state is written.
+expect_page_marked() {
+    local page=$1 what=$2 i got deadline=$(($(micros) + 10 * 1000000))
+    local counts ratios
+    while :; do
+        counts=() ratios=() got=""
+        for i in 0 1 2; do
+            read -r -a ring <<<"$(drawn_ring "LevelSelect/Indicators/$i")"
+            counts+=("${ring[0]}")
+            ratios+=("${ring[1]}")
+            got+=" indicator $i: ${ring[0]} pixels of ${ring[2]} on ${ring[3]} at ${ring[1]}:1;"
+        done
+        if awk -v page="$page" -v c="${counts[*]}" -v r="${ratios[*]}" 'BEGIN {
+                split(c, count, " "); split(r, ratio, " ")
+                for (i = 1; i <= 3; i++) {
+                    if (ratio[i] < 3) exit 1
+                    if (i != page + 1 && (count[i] < 1 || count[page + 1] < 2 * count[i])) exit 1
+                }
+            }'; then
+            echo "$e2e_name: $what page $page marked:$got"
+            return 0
+        fi
+        [ "$(micros)" -lt $deadline ] || fail "page $page is not marked by its indicator's ring by $what:$got"
         sleep 0.1
     done
 }

@@ -1,11 +1,12 @@
-// What the page does for a player who needs it calm and plain: the small texts read from the
-// real pixels by day and by night on a phone 360 CSS pixels wide, the browser's back button does
+// What the page does for a player who needs it calm and plain: the look read from the real
+// pixels by day and by night on a phone 360 CSS pixels wide (the small texts, the inks of the
+// cards, the page in view of the level select marked by shape), the browser's back button does
 // what Escape does, a wrong answer and a time-out vibrate the phone (never with the sound off),
 // and reduced motion draws the pops at their place, from the start or once the setting changes.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 import * as h from './harness.mjs';
-import {drawnContrast} from './pixels.mjs';
+import {drawnContrast, drawnRing} from './pixels.mjs';
 
 const {settled, until, tap, tapLevel} = h;
 
@@ -30,36 +31,81 @@ async function open(options = {}) {
   return {...opened, context};
 }
 
-// The text at `path` reads at 4.5:1 from its pixels; the frame may be drawn a moment after the
-// state says so, so the pixels are read again for a while before this fails.
-async function expectReadable(t, page, path, look) {
+// The text at `path` reads at 4.5:1 from its pixels (3:1 when `large`), and with `light` in an
+// ink lighter than its ground; the frame may be drawn a moment after the state says so, so the
+// pixels are read again for a while before this fails.
+async function expectReadable(t, page, path, look, {light = false, large = false} = {}) {
   let last = null;
-  await h.waitUntil(`${path} to read at 4.5:1 by ${look}`, async () => {
+  const needed = large ? 3 : 4.5;
+  const what = `${path} to read at ${needed}:1${light ? ' in a light ink' : ''} by ${look}`;
+  await h.waitUntil(what, async () => {
     last = await drawnContrast(page, path);
-    return last.ratio >= 4.5;
+    return last.ratio >= needed && (!light || last.light);
   }, 5000).catch((e) => {
     throw new Error(`${e.message}: ${JSON.stringify(last)}`);
   });
   t.diagnostic(`${look} ${path}: ${last.ink} on ${last.ground} is ${last.ratio.toFixed(2)}:1`);
 }
 
-test('the small texts read at 4.5:1 from the pixels, by day and by night', async (t) => {
+// The indicator of page `inView` is marked by shape: along its middle row at least twice as many
+// pixels are of its ring as along any other indicator's, and every ring reads at 3:1 or more
+// against the background.
+async function expectPageMarked(t, page, inView, look) {
+  let rings = [];
+  await h.waitUntil(`page ${inView} marked by its indicator's ring by ${look}`, async () => {
+    rings = [];
+    for (const i of [0, 1, 2]) {
+      rings.push(await drawnRing(page, `LevelSelect/Indicators/${i}`));
+    }
+    return rings.every((r, i) => r.ratio >= 3 &&
+                       (i === inView || (r.pixels > 0 && rings[inView].pixels >= 2 * r.pixels)));
+  }, 5000).catch((e) => {
+    throw new Error(`${e.message}: ${JSON.stringify(rings)}`);
+  });
+  t.diagnostic(`${look} page ${inView} marked: ` + rings.map(
+      (r, i) => `indicator ${i} ${r.pixels} pixels of ${r.outline} on ${r.ground} at ` +
+                `${r.ratio.toFixed(2)}:1`).join('; '));
+}
+
+// A screenshot named `name` while `check(state)` holds, if it comes to hold within 3 s: the marks
+// of an answer show for a moment of frame time only, which a busy machine may never poll.
+async function shotWhile(page, name, check) {
+  const seen = await h.waitUntil(name, async () => check(await h.state(page)), 3000)
+      .then(() => true, () => false);
+  if (seen) {
+    await h.screenshot(page, name);
+  }
+}
+
+test('the look read from the pixels by day and by night: the small texts at 4.5:1, a level\'s ' +
+     'name at 3:1, the cards\' inks light by night, the page in view marked by its ring',
+     async (t) => {
   const {page, context, problems} = await open({viewport: {width: 360, height: 740}});
   for (const look of ['day', 'night']) {
+    // By night the texts on a card or panel are a light ink on its dark surface.
+    const onCard = look === 'night';
     await until(page, 'the start screen', settled('Start'));
     if (look === 'night') {
       await tap(page, 'Start/ModeButton');
       await until(page, 'night', (s) => s.night && settled('Start')(s));
     }
     await expectReadable(t, page, 'Start/Tagline', look);
+    await h.screenshot(page, `look-start-${look}`);
     await tap(page, 'Start/StartButton');
     await until(page, 'the level select', (s) => s.panels[0] === 'LevelSelect' &&
                                                  settled('LevelSelect')(s));
-    // A key in use shows the answers' keys; on the first page this swipe turns no page.
+    await expectPageMarked(t, page, 0, look);
+    // A key in use shows the answers' keys; ArrowRight turns to the second page, ArrowLeft back.
+    await page.keyboard.press('ArrowRight');
+    await until(page, 'the second page', (s) => s.levelSelect.nowLevel === 1 &&
+                                                !s.levelSelect.changing);
+    await expectPageMarked(t, page, 1, look);
     await page.keyboard.press('ArrowLeft');
-    await until(page, 'the first page still', (s) => s.levelSelect.nowLevel === 0 &&
+    await until(page, 'the first page again', (s) => s.levelSelect.nowLevel === 0 &&
                                                      !s.levelSelect.changing);
-    await expectReadable(t, page, 'LevelSelect/Strip/Page0/Card/Hint', look);
+    await expectReadable(t, page, 'LevelSelect/Strip/Page0/Card/Hint', look, {light: onCard});
+    await expectReadable(t, page, 'LevelSelect/Strip/Page0/Card/Name', look, {large: true});
+    await h.screenshot(page, `look-level-select-${look}`);
     await tapLevel(page, 0);
     const s = await until(page, 'the first question', (x) => x.panels[0] === 'Play' &&
                                                              x.right !== '');
@@ -68,10 +114,20 @@ test('the small texts read at 4.5:1 from the pixels, by day and by night', async
     for (const i of [0, 1, 2, 3]) {
       await expectReadable(t, page, `Play/Answers/${i}/Key`, look);
     }
-    await tap(page, `Play/Answers/${(Number(s.right) + 1) % 4}`);
+    await expectReadable(t, page, 'Play/TimeAndScore/Score', look, {light: onCard});
+    await h.screenshot(page, `look-question-${look}`);
+    await tap(page, `Play/Answers/${s.right}`);
+    await shotWhile(page, `look-marks-right-${look}`, (x) => x.feedback.marks.includes('right'));
+    const next = await until(page, 'the next question', (x) => x.score === 1 && x.timer.counting &&
+        [0, 1, 2, 3].every((i) => settled(`Play/Answers/${i}`)(x)));
+    const wrong = (Number(next.right) + 1) % 4;
+    await tap(page, `Play/Answers/${wrong}`);
+    await shotWhile(page, `look-marks-wrong-${look}`, (x) => x.feedback.marks.includes('wrong'));
     await until(page, 'the end screen', (x) => x.panels[0] === 'End' && settled('End')(x));
-    await expectReadable(t, page, 'End/Card/ScoreCaption', look);
-    await expectReadable(t, page, 'End/Card/BestCaption', look);
+    await expectReadable(t, page, 'End/Card/ScoreCaption', look, {light: onCard});
+    await expectReadable(t, page, 'End/Card/BestCaption', look, {light: onCard});
+    await expectReadable(t, page, 'End/Card/Question', look, {light: onCard});
+    await h.screenshot(page, `look-end-${look}`);
     await tap(page, 'End/HomeButton');
   }
   assert.deepEqual(problems, []);
