@@ -50,8 +50,9 @@ std::vector<std::string> KeyPaths(KeyCommand command);
 // level select) and no ad covers it.
 bool AtHome(const Scene& scene);
 
-// Shows on each answer button the key that presses it, once a keyboard is in use.
+// Shows on each answer button the key that presses it, once a keyboard is in use, or hides them.
 void ShowKeyHints(Scene& scene);
+void HideKeyHints(Scene& scene);
 
 // What the key named `key` does to the game in `scene`: it presses the button its command names
 // (a tap through `input`, in order with the other input), or swipes, or with "back" at home it

@@ -55,14 +55,13 @@ test('the small texts read at 4.5:1 from the pixels, by day and by night', async
     await tap(page, 'Start/StartButton');
     await until(page, 'the level select', (s) => s.panels[0] === 'LevelSelect' &&
                                                  settled('LevelSelect')(s));
-    // A key in use shows the answers' keys; on the first page this swipe turns no page.
-    await page.keyboard.press('ArrowLeft');
-    await until(page, 'the first page still', (s) => s.levelSelect.nowLevel === 0 &&
-                                                     !s.levelSelect.changing);
     await expectReadable(t, page, 'LevelSelect/Strip/Page0/Card/Hint', look);
     await tapLevel(page, 0);
     const s = await until(page, 'the first question', (x) => x.panels[0] === 'Play' &&
                                                              x.right !== '');
+    // A key in use shows the answers' keys (the finger's tap on the level hid them); this swipe
+    // turns no page, none being shown.
+    await page.keyboard.press('ArrowLeft');
     await until(page, 'the answers in', (x) => [0, 1, 2, 3].every(
         (i) => settled(`Play/Answers/${i}`)(x) && h.node(x, `Play/Answers/${i}/Key`).active));
     for (const i of [0, 1, 2, 3]) {
