@@ -8,6 +8,7 @@
 
 #include "app/announcer.h"
 #include "app/keys.h"
+#include "app/last_seconds.h"
 #include "app/look.h"
 #include "app/node_paths.h"
 #include "game/play/time_count_script.h"
@@ -134,7 +135,9 @@ void AddButtons(const Scene& scene, const Node& top, std::vector<ReaderItem>& it
         if (!node.activeSelf()) {
             continue;
         }
-        if (node.button() != nullptr && OnScreen(scene, &node)) {
+        // The best score's button does nothing: a screen reader is told it as a text.
+        if (node.button() != nullptr && OnScreen(scene, &node) &&
+            node.path() != paths::kBestScoreButton) {
             items.push_back({ReaderItem::Kind::button,
                              node.path(),
                              {},
@@ -156,7 +159,7 @@ std::string SecondsLeft() {
     if (timer == nullptr || !timer->m_canCountTime) {
         return {};
     }
-    const int seconds = static_cast<int>(std::ceil(std::max(0.0f, timer->timeLeft())));
+    const int seconds = WholeSecondsLeft();
     return std::to_string(seconds) + (seconds == 1 ? " second left" : " seconds left");
 }
 
@@ -176,6 +179,7 @@ void AddTexts(const Scene& scene, std::vector<ReaderItem>& items) {
     };
     add(Kind::heading, paths::kStartTitle, label(paths::kStartTitle));
     add(Kind::text, paths::kStartTagline, label(paths::kStartTagline));
+    add(Kind::text, paths::kBestScoreButton, label(paths::kBestScoreLabel));
     add(Kind::heading, paths::kLevelSelectTitle, label(paths::kLevelSelectTitle));
     for (int i = 0; i < PageCount(scene); ++i) {
         const std::string rule = paths::PageCard(i) + "/Rule";
@@ -190,6 +194,7 @@ void AddTexts(const Scene& scene, std::vector<ReaderItem>& items) {
     add(Kind::text, paths::kEndScore, captioned("Score", paths::kEndScore));
     add(Kind::text, paths::kEndBest, captioned("Best", paths::kEndBest));
     add(Kind::text, paths::kEndNewBest, label(paths::kEndNewBest));
+    add(Kind::text, paths::kEndMoreTime, label(paths::kEndMoreTime));
 }
 
 // "Previous level" and "Next level", beside the page indicators, while the level select is up:

@@ -45,7 +45,8 @@ inline constexpr std::string_view kNextLevel = "Next level";
 inline constexpr std::string_view kPreviousLevel = "Previous level";
 
 // Everything on the screen that a screen reader finds, in reading order (top to bottom, then left
-// to right), and what `announcer` has announced.
+// to right), and what `announcer` has announced. The best score's button, which does nothing, is
+// found as a text.
 ReaderView AccessibleView(const Scene& scene, const Announcer& announcer);
 
 }  // namespace snapsum

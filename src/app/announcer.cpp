@@ -35,6 +35,7 @@ void Announcer::Say(std::string text) {
 void Announcer::FrameEnded() {
     WatchMarks();
     WatchAnswers();
+    WatchLastSeconds();
     WatchEnd();
     WatchLevelPage();
 }
@@ -47,6 +48,14 @@ void Announcer::WatchAnswers() {
         Say(SpokenQuestion(scene_));
     }
     answersIn_ = in;
+}
+
+// Only the first of the last seconds is said; the ticks tell the others.
+void Announcer::WatchLastSeconds() {
+    const LastSecondsWatch::Reached reached = lastSeconds_.Next();
+    if (reached.first) {
+        Say(std::to_string(reached.seconds) + (reached.seconds == 1 ? " second" : " seconds"));
+    }
 }
 
 // The answer feedback marks the answers when one is given or the time runs out.
@@ -86,10 +95,14 @@ void Announcer::WatchEnd() {
     const Node* end = scene_.Find(paths::kEnd);
     const bool shown = end != nullptr && end->activeInHierarchy();
     if (shown) {
-        const Node* newBest = scene_.Find(paths::kEndNewBest);
+        const auto shownThere = [this](std::string_view path) {
+            const Node* node = scene_.Find(path);
+            return node != nullptr && node->activeInHierarchy();
+        };
         std::string line = "Game over: score " + SpokenLabel(scene_, paths::kEndScore) + ", best " +
                            SpokenLabel(scene_, paths::kEndBest) +
-                           (newBest != nullptr && newBest->activeInHierarchy() ? ", new best" : "");
+                           (shownThere(paths::kEndNewBest) ? ", new best" : "") +
+                           (shownThere(paths::kEndMoreTime) ? ", with more time" : "");
         if (!endShown_ || line != endLine_) {
             endLine_ = line;
             Say(std::move(line));

@@ -1,15 +1,18 @@
 // What a screen reader's live region says as the game goes, each once when its moment comes: the
-// question when its answers come in ("7 minus 2 times 3 plus 1"), "Right", "Wrong, it was 4",
-// "Time is up, it was 4", "Game over: score 5, best 7" (", new best" when it is; said again as
-// it then reads when the best is put right while the end screen is shown), and the level page in
-// view. It watches the scene at the end of every frame, as the sound cues watch the game,
-// and changes nothing: the game's components, timings and log are untouched.
+// question when its answers come in ("7 minus 2 times 3 plus 1"), "3 seconds" as a timed
+// question comes to its last seconds (the first of them, app/last_seconds.h), "Right", "Wrong,
+// it was 4", "Time is up, it was 4", "Game over: score 5, best 7" (", new best" when it is, ",
+// with more time" after a game played with more time; said again as it then reads when the best
+// is put right while the end screen is shown), and the level page in view. It watches the scene
+// at the end of every frame, as the sound cues watch the game, and changes nothing: the game's
+// components, timings and log are untouched.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <string>
 
+#include "app/last_seconds.h"
 #include "scene/scene.h"
 
 namespace snapsum {
@@ -35,6 +38,7 @@ public:
 private:
     void Say(std::string text);
     void WatchAnswers();
+    void WatchLastSeconds();
     void WatchMarks();
     void WatchEnd();
     void WatchLevelPage();
@@ -48,6 +52,7 @@ private:
     bool endShown_ = false;
     std::string endLine_;  // as last said while the end screen is shown
     int page_ = -1;
+    LastSecondsWatch lastSeconds_;
 };
 
 }  // namespace snapsum

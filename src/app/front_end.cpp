@@ -1,8 +1,7 @@
 #include "app/front_end.h"
 
-#include <memory>
-
 #include "app/accessible.h"
+#include "app/key_hints.h"
 #include "app/keys.h"
 #include "app/node_paths.h"
 #include "app/pictures.h"
@@ -14,12 +13,11 @@ FrontEndWiring WireFrontEnd(GameSession& session, SoundPlayer& sound, Haptics& h
     Scene& scene = session.scene();
     scene.Find(paths::kManagers)->AddComponent<SoundCues>(sound, haptics);
     scene.SetPressListener([&sound](const Node&) { sound.Play(SoundEffect::tap); });
-    auto keyboardUsed = std::make_shared<bool>(false);
-    KeyHandler keys = [&scene, keyboardUsed](std::string_view key, InputMapper& input) {
+    KeyHints& hints = scene.Find(paths::kManagers)->AddComponent<KeyHints>();
+    KeyHandler keys = [&scene, &hints](std::string_view key, InputMapper& input) {
         const KeyOutcome outcome = PressKey(scene, input, key);
-        if ((outcome == KeyOutcome::pressed || outcome == KeyOutcome::leave) && !*keyboardUsed) {
-            *keyboardUsed = true;
-            ShowKeyHints(scene);
+        if (outcome == KeyOutcome::pressed || outcome == KeyOutcome::leave) {
+            hints.KeyUsed();
         }
         return outcome;
     };

@@ -1,10 +1,10 @@
 // What every front end hooks into the game it runs, and the one way it is done: the sound cues
 // and the tap of every press on its sound player, the buzz of a wrong answer on its device's
 // vibrator (a silent one where it has none), the pictures its painter draws, the game's keys (the
-// key table; the keys' hints on the answers from the first key that does something) and the
-// system's back, and what a screen reader is shown of it, for a front end with an accessibility
-// layer. A front end adds only what is its own: the window or page, events, painter, audio,
-// store and links.
+// key table; the keys' hints on the answers from a key that does something to the next touch of
+// a finger, app/key_hints.h) and the system's back, and what a screen reader is shown of it, for
+// a front end with an accessibility layer. A front end adds only what is its own: the window or
+// page, events, painter, audio, store and links.
 #pragma once
 
 #include <functional>

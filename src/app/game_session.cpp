@@ -1,7 +1,9 @@
 #include "app/game_session.h"
 
+#include "app/node_paths.h"
 #include "app/scene_builder.h"
 #include "game/play/score_mng.h"
+#include "game/screens/game_mng.h"
 
 namespace snapsum {
 
@@ -40,6 +42,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
     session->scene_->AddFeeder(session->settled_);
     BuildScene(*session->scene_);
     session->scene_->Launch();
+    session->SetMoreTime(options.moreTime);
     session->announcer_ = std::make_unique<Announcer>(*session->scene_);
     session->scene_->AddWatcher(*session->announcer_);
     session->runner_ = std::make_unique<HeadlessRunner>(*session->scene_);
@@ -51,6 +54,27 @@ void GameSession::SettledRaises::BeforeFrame() {
         if (ScoreMng* score = ScoreMng::Instance(); score != nullptr && &score->scene() == scene) {
             score->Settled(settled);
         }
+    }
+}
+
+namespace {
+
+GameMng* GameOf(Scene& scene) {
+    Node* managers = scene.Find(paths::kManagers);
+    return managers != nullptr ? managers->GetComponent<GameMng>() : nullptr;
+}
+
+}  // namespace
+
+bool GameSession::moreTime() const {
+    const GameMng* game = GameOf(*scene_);
+    return game != nullptr && game->moreTime;
+}
+
+void GameSession::SetMoreTime(bool on) {
+    if (GameMng* game = GameOf(*scene_); game != nullptr && game->moreTime != on) {
+        game->moreTime = on;
+        scene_->MarkChanged();
     }
 }
 

@@ -31,6 +31,8 @@ struct SessionOptions {
     std::optional<AdNetwork> adNetwork;
     // Reduced motion: the scene's calm motion, the animations drawn as cross-fades.
     bool calmMotion = false;
+    // More time: each timed question allows 15 s instead of 5 (GameMng::moreTime).
+    bool moreTime = false;
 };
 
 // What the session takes from its front end: the services that touch the machine it runs on.
@@ -63,6 +65,10 @@ public:
     std::optional<std::uint64_t> seed() const { return seed_; }
     // What a screen reader has been told of the game so far.
     const Announcer& announcer() const { return *announcer_; }
+    // More time, an assist of the session that is never stored: on, the next game started gives
+    // each timed question 15 s; a game under way keeps the time it started with.
+    bool moreTime() const;
+    void SetMoreTime(bool on);
 
 private:
     // Passes links on to the front end's opener and remembers the last one.

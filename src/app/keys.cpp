@@ -109,12 +109,24 @@ KeyOutcome PressKey(const Scene& scene, InputMapper& input, std::string_view key
     return KeyOutcome::nothing;
 }
 
-void ShowKeyHints(Scene& scene) {
+namespace {
+
+void SetKeyHints(Scene& scene, bool shown) {
     for (int i = 0; i < 4; ++i) {
         if (Node* hint = scene.Find(paths::AnswerKey(i))) {
-            hint->SetActive(true);
+            hint->SetActive(shown);
         }
     }
+}
+
+}  // namespace
+
+void ShowKeyHints(Scene& scene) {
+    SetKeyHints(scene, true);
+}
+
+void HideKeyHints(Scene& scene) {
+    SetKeyHints(scene, false);
 }
 
 }  // namespace snapsum

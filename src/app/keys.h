@@ -50,8 +50,9 @@ std::vector<std::string> KeyPaths(KeyCommand command);
 // level select) and no ad covers it.
 bool AtHome(const Scene& scene);
 
-// Shows on each answer button the key that presses it, once a keyboard is in use.
+// Shows on each answer button the key that presses it, once a keyboard is in use, or hides them.
 void ShowKeyHints(Scene& scene);
+void HideKeyHints(Scene& scene);
 
 // The button the key named `key` would press now in `scene` (the first of its command's paths
 // that KeyTarget finds), or null: for a key of a swipe, an unbound key, or nothing to press.

@@ -81,6 +81,8 @@ inline constexpr std::string_view kEndScore = "End/Card/Score";
 inline constexpr std::string_view kEndBest = "End/Card/Best";
 inline constexpr std::string_view kEndQuestion = "End/Card/Question";
 inline constexpr std::string_view kEndNewBest = "End/Card/NewBest";
+// "More time", beside the best after a game played with more time.
+inline constexpr std::string_view kEndMoreTime = "End/Card/MoreTime";
 inline constexpr std::string_view kHomeButton = "End/HomeButton";
 inline constexpr std::string_view kPlayAgainButton = "End/PlayButton";
 

@@ -57,6 +57,17 @@ std::optional<std::string>* ValueSlot(std::string_view name, SessionFlags& flags
     return nullptr;
 }
 
+// The slot of a flag that takes no value, or null.
+bool* SwitchSlot(std::string_view name, SessionFlags& flags) {
+    if (name == "--reduced-motion") {
+        return &flags.reducedMotion;
+    }
+    if (name == "--more-time") {
+        return &flags.moreTime;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string ReadPageFlags(std::string_view args, SessionFlags& flags) {
@@ -77,18 +88,18 @@ std::string ReadPageFlags(std::string_view args, SessionFlags& flags) {
             flags.drawsText = draws;
             continue;
         }
-        if (name == "--reduced-motion") {
+        if (bool* on = SwitchSlot(name, flags)) {
             if (equals != std::string::npos) {
-                return "--reduced-motion takes no value";
+                return shown + " takes no value";
             }
-            flags.reducedMotion = true;
+            *on = true;
             continue;
         }
         std::optional<std::string>* slot = ValueSlot(name, flags);
         if (slot == nullptr) {
             return "'" + shown +
                    "' is not a flag of the page's scripts (--seed, --max-dt, --ad-latency, "
-                   "--ad-fill, --draws-text, --reduced-motion)";
+                   "--ad-fill, --draws-text, --reduced-motion, --more-time)";
         }
         if (slot->has_value()) {
             return shown + " is given twice";

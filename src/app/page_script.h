@@ -16,9 +16,9 @@ struct ScriptRun {
 };
 
 // Reads `args`, whitespace-separated: --seed S, --max-dt S, --ad-latency S, --ad-fill F (each
-// also as --flag=VALUE), --reduced-motion, and --draws-text followed by the draws themselves, every
-// word up to the next one that starts with "--". Returns one line naming a flag it cannot take, or
-// "".
+// also as --flag=VALUE), --reduced-motion, --more-time, and --draws-text followed by the draws
+// themselves, every word up to the next one that starts with "--". Returns one line naming a flag
+// it cannot take, or "".
 std::string ReadPageFlags(std::string_view args, SessionFlags& flags);
 
 // Plays `script` as `snapsum script FILE ARGS` would, with the store in memory.

@@ -367,8 +367,15 @@ Node& BuildEnd(Node& root) {
                  "New best!", 64.0f, look::kNewBest, true)
             .owner();
     newBest.SetActive(false);
+    // In the place of "New best!", which a game played with more time never shows.
+    Node& moreTime =
+        AddLabel(card, Leaf(paths::kEndMoreTime), {{0.5f, 0.0f}, {0.0f, 715.0f}, {700.0f, 90.0f}},
+                 "More time", 60.0f, look::kMutedInk, true)
+            .owner();
+    moreTime.SetActive(false);
     auto& end = panel.AddComponent<EndCanvasScript>(score, best);
     end.newBest = &newBest;
+    end.moreTime = &moreTime;
     panel.AddComponent<EndDetails>(question);
     panel.animator()->SetEndOfOut(end, "EndCanvasEvent");
 

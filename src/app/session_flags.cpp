@@ -117,6 +117,7 @@ std::string ReadSessionFlags(const SessionFlags& flags, SessionOptions& session)
         session.maxDt = *maxDt;
     }
     session.calmMotion = flags.reducedMotion;
+    session.moreTime = flags.moreTime;
     return ReadAdNetwork(flags, session);
 }
 

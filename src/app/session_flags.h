@@ -1,7 +1,7 @@
 // The flags every way of playing takes (the window and scripted play), as the player typed
 // them: the seed or a replay of draws, the data directory, the loop's clamp, the simulated ad
-// network's settings and reduced motion. Read here from plain strings, so any front end can take
-// them (the web page has no files: its draws come as text).
+// network's settings, reduced motion and more time. Read here from plain strings, so any front end
+// can take them (the web page has no files: its draws come as text).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,7 @@ struct SessionFlags {
     std::optional<std::string> adLatency;
     std::optional<std::string> adFill;
     bool reducedMotion = false;  // the animations drawn as cross-fades
+    bool moreTime = false;       // 15 s for each timed question
 };
 
 // Fills `session` from the flags, the simulated ad network included (latency 1 s and fill

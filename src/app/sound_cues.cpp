@@ -22,11 +22,18 @@ void SoundCues::Update(float /*dt*/) {
     const bool on = shown && panel_->animator() != nullptr && panel_->animator()->on();
     if (panelWasOn_ && !on && shown) {
         player_.Play(SoundEffect::wrong);
-        if (services().audio.MasterVolume() >= StartCanvasScript::kSoundOnFrom) {
+        if (SoundOn()) {
             haptics_.Buzz(kWrongBuzzMs);
         }
     }
     panelWasOn_ = on;
+    if (lastSeconds_.Next().seconds > 0 && SoundOn()) {
+        player_.Play(SoundEffect::tick);
+    }
+}
+
+bool SoundCues::SoundOn() const {
+    return services().audio.MasterVolume() >= StartCanvasScript::kSoundOnFrom;
 }
 
 }  // namespace snapsum

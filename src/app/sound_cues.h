@@ -1,9 +1,11 @@
 // The sound effects, cued by watching the game rather than by the game's own code: a right answer
-// when the score rises, a wrong answer or time-out when the time-and-score panel is played out.
-// A wrong answer or time-out also vibrates the device for kWrongBuzzMs, unless the sound is off.
-// (Taps are cued by the scene's press listener.)
+// when the score rises, a wrong answer or time-out when the time-and-score panel is played out,
+// and a soft tick at each of the last seconds of a timed question (app/last_seconds.h) while the
+// sound is on. A wrong answer or time-out also vibrates the device for kWrongBuzzMs, unless the
+// sound is off. (Taps are cued by the scene's press listener.)
 #pragma once
 
+#include "app/last_seconds.h"
 #include "scene/component.h"
 #include "scene/node.h"
 #include "scene/sound.h"
@@ -20,12 +22,14 @@ public:
 private:
     void Start() override;
     void Update(float dt) override;
+    bool SoundOn() const;
 
     SoundPlayer& player_;
     Haptics& haptics_;
     const Node* panel_ = nullptr;  // the time-and-score panel
     int lastScore_ = 0;
     bool panelWasOn_ = false;
+    LastSecondsWatch lastSeconds_;
 };
 
 }  // namespace snapsum

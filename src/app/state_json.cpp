@@ -216,6 +216,7 @@ Json StateJson(GameSession& session) {
     state["lose"] = game != nullptr && game->m_lose;
     state["night"] = game != nullptr && game->m_isNightMode;
     state["volume"] = FloatJson(session.audio().MasterVolume());
+    state["moreTime"] = session.moreTime();
     state["score"] = score != nullptr ? score->m_nowScore : 0;
     state["best"] = score != nullptr ? score->m_bestScore : 0;
     state["question"] = QuestionJson(play);

@@ -31,6 +31,9 @@ void AddSessionFlags(CLI::App& command, SessionFlags& flags, std::string_view se
         ->type_name("always|never|P");
     command.add_flag("--reduced-motion", flags.reducedMotion,
                      "Draw the pops, zooms and slides as cross-fades, on the same timing");
+    command.add_flag("--more-time", flags.moreTime,
+                     "Give each timed question 15 s instead of 5; the best of games played so is "
+                     "kept for this run only, apart from the best score");
 }
 
 }  // namespace snapsum

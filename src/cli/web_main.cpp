@@ -143,6 +143,25 @@ EMSCRIPTEN_KEEPALIVE void snapsum_reduced_motion(int reduce) {
     }
 }
 
+// More time, an assist of the session (as the flag --more-time, ?more-time in the page's address),
+// switched on (1) or off (0) by the page's own control; the next game started plays by it.
+// Returns whether it is now on, 1 or 0.
+EMSCRIPTEN_KEEPALIVE int snapsum_set_more_time(int on) {
+    snapsum::Page& page = ThePage();
+    if (!page.game) {
+        return 0;
+    }
+    page.game->SetMoreTime(on != 0);
+    snapsum::WakePage();
+    return page.game->moreTime() ? 1 : 0;
+}
+
+// Whether more time is on, 1 or 0: what the page's control shows (aria-checked).
+EMSCRIPTEN_KEEPALIVE int snapsum_more_time() {
+    const snapsum::Page& page = ThePage();
+    return page.game && page.game->moreTime() ? 1 : 0;
+}
+
 // The browser's back: what Escape does. Returns 0 when the game has no use for it, 1 when it did
 // nothing now (a game is being played), 2 when it went back (or closed an ad), 3 when there is
 // nothing left to go back to (the start screen: the page may be left).

@@ -99,7 +99,8 @@ void InputMapper::Tap(const std::string& path) {
 }
 
 Touch InputMapper::Report(Tracked& t) const {
-    Touch touch{t.id, TouchPhase::stationary, t.position, t.position - t.reported};
+    Touch touch{t.id, TouchPhase::stationary, t.position, t.position - t.reported,
+                t.device == PointerDevice::finger};
     if (t.cancelled) {
         touch.phase = TouchPhase::cancelled;
         touch.delta = {};

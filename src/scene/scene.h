@@ -58,7 +58,8 @@ struct Touch {
     int id = 0;
     TouchPhase phase = TouchPhase::began;
     Vec2 position;
-    Vec2 delta;  // movement since the previous frame
+    Vec2 delta;           // movement since the previous frame
+    bool finger = false;  // a real finger, not the mouse nor a swipe a key made up
 };
 
 // Work outside the scene's nodes that the frame loop hands over at the start of every frame (an

@@ -2,11 +2,18 @@
 // them. A front end without sound plays nothing, one without a vibrator buzzes nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace snapsum {
 
-enum class SoundEffect : std::uint8_t { tap, right, wrong };
+// A tap of a button, a right answer, a wrong one or a time-out, and the tick of each of the last
+// seconds of a timed question.
+enum class SoundEffect : std::uint8_t { tap, right, wrong, tick };
+
+// Every effect, for a player that makes them all ahead of time.
+inline constexpr std::array<SoundEffect, 4> kSoundEffects{SoundEffect::tap, SoundEffect::right,
+                                                          SoundEffect::wrong, SoundEffect::tick};
 
 class SoundPlayer {
 public:

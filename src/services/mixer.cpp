@@ -57,6 +57,9 @@ std::vector<Tone> TonesOf(SoundEffect effect) {
             // A low buzz that falls.
             return {{0.0f, 0.34f, 210.0f, 130.0f, 0.006f, 0.16f, 0.22f, {1.0f, 0.0f, 0.33f}},
                     {0.0f, 0.34f, 212.5f, 131.5f, 0.006f, 0.16f, 0.12f, {1.0f, 0.5f, 0.0f}}};
+        case SoundEffect::tick:
+            // Shorter, softer and lower than a tap: a clock's tick, under whatever else plays.
+            return {{0.0f, 0.03f, 1050.0f, 1000.0f, 0.001f, 0.007f, 0.2f, {1.0f, 0.25f, 0.05f}}};
     }
     return {};
 }

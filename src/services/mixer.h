@@ -37,8 +37,8 @@ private:
     };
 
     int sampleRate_;
-    std::array<std::vector<float>, 3> effects_;
-    std::array<bool, 3> synthesised_{};
+    std::array<std::vector<float>, kSoundEffects.size()> effects_;
+    std::array<bool, kSoundEffects.size()> synthesised_{};
     std::vector<Voice> voices_;
 };
 

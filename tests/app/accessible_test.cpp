@@ -192,8 +192,8 @@ TEST_F(AccessibleTest, AWholeGameIsAnnouncedOnceAtEachMoment) {
     EXPECT_EQ(Heard(), std::vector<std::string>{"Right"});
     runner().Wait(fixtures::kNextQuestionSeconds);
     EXPECT_EQ(Heard(), std::vector<std::string>{"1 plus 2 plus 3"});
-    runner().Wait(5.2);  // the countdown runs out
-    EXPECT_EQ(Heard(), std::vector<std::string>{"Time is up, it was 6"});
+    runner().Wait(5.2);  // the countdown comes to its last seconds and runs out
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"3 seconds", "Time is up, it was 6"}));
     runner().Wait(fixtures::kEndSeconds + HeadlessRunner::kDefaultDt);
     EXPECT_EQ(Heard(), std::vector<std::string>{"Game over: score 1, best 1, new best"});
     EXPECT_EQ(StateJson(*session)["announce"], "Game over: score 1, best 1, new best");
@@ -207,6 +207,25 @@ TEST_F(AccessibleTest, AWholeGameIsAnnouncedOnceAtEachMoment) {
     EXPECT_EQ(Heard(), std::vector<std::string>{"Wrong, it was 9"});
     runner().Wait(fixtures::kEndSeconds + HeadlessRunner::kDefaultDt);
     EXPECT_EQ(Heard(), std::vector<std::string>{"Game over: score 0, best 1"});
+}
+
+// A game played with more time ends with the session's best with more time, said so; the state
+// prints the assist.
+TEST_F(AccessibleTest, AGameWithMoreTimeEndsSaidSo) {
+    SessionOptions options;
+    options.moreTime = true;
+    Launch(options);
+    EXPECT_EQ(StateJson(*session)["moreTime"], true);
+    ToPlay();
+    AnswerRight(2);
+    Lose();
+    EXPECT_EQ(announcer().last(), "Game over: score 2, best 2, with more time");
+    const std::vector<std::string> texts = Texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ((std::vector<std::string>(texts.end() - 2, texts.end())),
+              (std::vector<std::string>{"Best: 2", "More time"}));
+    session->SetMoreTime(false);
+    EXPECT_EQ(StateJson(*session)["moreTime"], false);
 }
 
 // The end screen asks for no frame once it is up, so the announcement is made in the frame that
@@ -248,9 +267,11 @@ TEST_F(AccessibleTest, TheLevelPageInViewIsAnnouncedAsItComes) {
 // reader's own.
 TEST_F(AccessibleTest, TheViewHoldsWhatIsShownInReadingOrder) {
     Launch();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"Snapsum", "Quick sums, quicker fingers"}));
-    EXPECT_EQ(Buttons(), (std::vector<std::string>{"Play", "Best Score: 0", "Day mode", "Sound on",
-                                                   "Rate the game"}));
+    // The best score's button does nothing: it is a text to a screen reader.
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Snapsum", "Quick sums, quicker fingers",
+                                                 "Best Score: 0"}));
+    EXPECT_EQ(Buttons(),
+              (std::vector<std::string>{"Play", "Day mode", "Sound on", "Rate the game"}));
     EXPECT_EQ(View().screen, "Start");
 
     ToLevelSelect();

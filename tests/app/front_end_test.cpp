@@ -48,6 +48,37 @@ TEST_F(FrontEndTest, AKeyPressesItsButtonAndTheFirstShowsTheKeysHints) {
     EXPECT_EQ(fixtures::The<ScoreMng>().m_nowScore, 1);
 }
 
+// The keys' hints go with the keyboard: a finger's touch hides them (a phone's player who once
+// used a keyboard does not keep them), the mouse leaves them, and the next key shows them again.
+TEST_F(FrontEndTest, TheKeysHintsHideAtTheNextTouchOfAFinger) {
+    runner().Tap(std::string(paths::kStartButton));
+    runner().Wait(1.0);
+    runner().Tap(paths::LevelButton(0));
+    runner().Wait(1.0);
+    // Where the play screen has no button.
+    const Vec2 empty{540.0f, 1850.0f};
+    ASSERT_EQ(scene().ButtonAt(empty), nullptr);
+    const auto press = [this, empty](PointerDevice device) {
+        input.Feed({PointerInput::Action::down, device, 7, empty});
+        RunFrameWithInput(input, scene(), 1.0 / 60.0);
+        input.Feed({PointerInput::Action::up, device, 7, empty});
+        RunFrameWithInput(input, scene(), 1.0 / 60.0);
+    };
+    EXPECT_EQ(Key("ArrowLeft"), KeyOutcome::pressed);
+    EXPECT_TRUE(HintsShown());
+    press(PointerDevice::mouse);
+    EXPECT_TRUE(HintsShown()) << "the mouse";
+    press(PointerDevice::finger);
+    EXPECT_FALSE(HintsShown()) << "a finger";
+    EXPECT_EQ(Key("ArrowRight"), KeyOutcome::pressed);
+    EXPECT_TRUE(HintsShown()) << "a key again";
+    // A key's own made-up swipe is no finger.
+    for (int frame = 0; frame < 10; ++frame) {
+        RunFrameWithInput(input, scene(), 1.0 / 60.0);
+    }
+    EXPECT_TRUE(HintsShown());
+}
+
 TEST_F(FrontEndTest, BackOnTheStartScreenAsksToLeave) {
     EXPECT_EQ(Key("Escape"), KeyOutcome::leave);
     EXPECT_EQ(Key("ArrowRight"), KeyOutcome::pressed) << "a swipe is made whatever the screen";

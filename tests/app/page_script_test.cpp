@@ -63,7 +63,7 @@ TEST(PageScriptTest, FlagsItCannotTakeAreOneLineAndStatusTwo) {
     const Case cases[] = {
         {"--data-dir /tmp",
          "snapsum: '--data-dir' is not a flag of the page's scripts (--seed, --max-dt, "
-         "--ad-latency, --ad-fill, --draws-text, --reduced-motion)\n"},
+         "--ad-latency, --ad-fill, --draws-text, --reduced-motion, --more-time)\n"},
         {"--seed", "snapsum: --seed needs a value\n"},
         {"--seed --ad-fill never", "snapsum: --seed needs a value\n"},
         {"--seed 1 --seed=2", "snapsum: --seed is given twice\n"},
@@ -72,11 +72,12 @@ TEST(PageScriptTest, FlagsItCannotTakeAreOneLineAndStatusTwo) {
         {"--seed=-1", "snapsum: --seed '-1' is not a whole number from 0 to 2^64-1\n"},
         {"--max-dt 0", "snapsum: --max-dt '0' is not a number of seconds above 0 and at most 10\n"},
         {"--reduced-motion=1", "snapsum: --reduced-motion takes no value\n"},
+        {"--more-time=yes", "snapsum: --more-time takes no value\n"},
         {"--ad-fill 2",
          "snapsum: --ad-fill '2' is not always, never or a probability from 0 to 1\n"},
         {"seed 1",
          "snapsum: 'seed' is not a flag of the page's scripts (--seed, --max-dt, "
-         "--ad-latency, --ad-fill, --draws-text, --reduced-motion)\n"},
+         "--ad-latency, --ad-fill, --draws-text, --reduced-motion, --more-time)\n"},
     };
     for (const Case& c : cases) {
         const ScriptRun run = RunPageScript("call PlayGame\nstate\n", c.args);
@@ -93,6 +94,18 @@ TEST(PageScriptTest, DrawsTextTakesEveryWordUpToTheNextFlag) {
     EXPECT_EQ(flags.adFill, "never");
     const ScriptRun run = RunPageScript("frame\n", "--draws-text");
     EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// The page's address gives ?more-time as "--more-time" with nothing after it.
+TEST(PageScriptTest, TheSwitchesAreTheirNamesAlone) {
+    SessionFlags flags;
+    ASSERT_EQ(ReadPageFlags("--seed 3 --more-time  --reduced-motion", flags), "");
+    EXPECT_TRUE(flags.moreTime);
+    EXPECT_TRUE(flags.reducedMotion);
+    EXPECT_EQ(flags.seed, "3");
+    const ScriptRun run = RunPageScript("state\n", "--more-time");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"moreTime\":true"), std::string::npos);
 }
 
 // Each line of the output, with or without its states' nodes.

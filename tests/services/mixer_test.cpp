@@ -11,9 +11,9 @@ namespace snapsum {
 namespace {
 
 constexpr int kRate = 48000;
-constexpr SoundEffect kEffects[] = {SoundEffect::tap, SoundEffect::right, SoundEffect::wrong};
+constexpr auto kEffects = kSoundEffects;
 
-// All three effects at once.
+// All the effects at once.
 std::vector<float> Render(float volume, std::size_t count) {
     Mixer mixer(kRate);
     for (const SoundEffect effect : kEffects) {

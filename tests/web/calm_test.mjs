@@ -95,7 +95,7 @@ test('the look read from the pixels by day and by night: the small texts at 4.5:
     await until(page, 'the level select', (s) => s.panels[0] === 'LevelSelect' &&
                                                  settled('LevelSelect')(s));
     await expectPageMarked(t, page, 0, look);
-    // A key in use shows the answers' keys; ArrowRight turns to the second page, ArrowLeft back.
+    // ArrowRight turns to the second page, ArrowLeft back.
     await page.keyboard.press('ArrowRight');
     await until(page, 'the second page', (s) => s.levelSelect.nowLevel === 1 &&
                                                 !s.levelSelect.changing);
@@ -109,6 +109,9 @@ test('the look read from the pixels by day and by night: the small texts at 4.5:
     await tapLevel(page, 0);
     const s = await until(page, 'the first question', (x) => x.panels[0] === 'Play' &&
                                                              x.right !== '');
+    // A key in use shows the answers' keys (the finger's tap on the level hid them); this swipe
+    // turns no page, none being shown.
+    await page.keyboard.press('ArrowLeft');
     await until(page, 'the answers in', (x) => [0, 1, 2, 3].every(
         (i) => settled(`Play/Answers/${i}`)(x) && h.node(x, `Play/Answers/${i}/Key`).active));
     for (const i of [0, 1, 2, 3]) {

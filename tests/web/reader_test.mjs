@@ -103,7 +103,11 @@ test('a screen reader plays a whole game: start, the medium level, right, wrong,
   const start = await tree(page);
   assertAllNamed(start);
   assert.deepEqual(buttons(start).map((b) => b.name),
-                   ['Play', 'Best Score: 0', 'Day mode', 'Sound on', 'Rate the game']);
+                   ['Play', 'Day mode', 'Sound on', 'Rate the game']);
+  // The best score does nothing when pressed: a text, and no stop of Tab.
+  assert.ok(start.includes('paragraph: "Best Score: 0"'), `the best is a text:\n${start}`);
+  assert.equal(await page.getByText('Best Score: 0', {exact: true}).evaluate((el) => el.tabIndex),
+               -1);
   await h.waitUntil('the focus on Play', async () => (await focusedName(page)) === 'Play', kWait);
 
   await button(page, 'Play').press('Enter');

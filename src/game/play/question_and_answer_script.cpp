@@ -55,7 +55,9 @@ std::int32_t QuestionAndAnswerScript::TotalNumber() const {
 void QuestionAndAnswerScript::CreateNewQuestion() {
     SetOn(m_TimeAndScoreTransform, true);
     if (TimeCountScript* timer = TimeCountScript::Instance()) {
-        timer->ResetTime(5.0f);
+        const GameMng* game = GameMng::Instance();
+        timer->ResetTime(game != nullptr ? game->QuestionSeconds()
+                                         : TimeCountScript::kQuestionSeconds);
         const ScoreMng* score = ScoreMng::Instance();
         timer->m_canCountTime = score != nullptr && score->m_nowScore > 0;
     }

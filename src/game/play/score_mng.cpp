@@ -1,7 +1,10 @@
 #include "game/play/score_mng.h"
 
+#include <algorithm>
+
 #include "engine/question.h"
 #include "game/screens/end_canvas_script.h"
+#include "game/screens/game_mng.h"
 #include "game/screens/ui_mng.h"
 #include "scene/scene.h"
 
@@ -24,9 +27,12 @@ void ScoreMng::ChangeScore() {
 
 void ScoreMng::CheckWhenEnd() {
     settling_ = 0;
-    // A game that scored asks the store, which may hold more than this copy has seen: another
-    // copy's best. A score of nothing never stores a first best of 0.
-    if (m_nowScore > m_bestScore || m_nowScore > 0) {
+    if (const GameMng* game = GameMng::Instance(); game != nullptr && game->moreTimeGame()) {
+        bestMoreTime = std::max(bestMoreTime, m_nowScore);
+        ShowEnd(bestMoreTime, false, true);
+    } else if (m_nowScore > m_bestScore || m_nowScore > 0) {
+        // A game that scored asks the store, which may hold more than this copy has seen:
+        // another copy's best. A score of nothing never stores a first best of 0.
         const RaiseOutcome raised = services().store.RaiseInt(kBestScoreKey, m_nowScore);
         settling_ = raised.settling;
         ShowBest(raised.kept, raised.rose);
@@ -54,12 +60,19 @@ void ScoreMng::ShowBest(std::int32_t best, bool newBest) {
         }
     }
     m_bestScore = best;
+    ShowEnd(m_bestScore, newBest, false);
+}
+
+void ScoreMng::ShowEnd(std::int32_t best, bool newBest, bool moreTime) {
     if (EndCanvasScript* end = EndCanvasScript::Instance()) {
         if (end->m_textBestScore != nullptr) {
-            end->m_textBestScore->SetText(NumberText(m_bestScore));
+            end->m_textBestScore->SetText(NumberText(best));
         }
         if (end->newBest != nullptr) {
             end->newBest->SetActive(newBest);
+        }
+        if (end->moreTime != nullptr) {
+            end->moreTime->SetActive(moreTime);
         }
     }
 }

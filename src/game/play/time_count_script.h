@@ -1,5 +1,5 @@
-// The per-question countdown: 5 seconds, shown on the countdown bar; when it runs out the
-// question is lost, once.
+// The per-question countdown: 5 seconds (15 for a game played with more time), shown on the
+// countdown bar; when it runs out the question is lost, once.
 #pragma once
 
 #include "scene/singleton.h"
@@ -10,8 +10,13 @@ class TimeCountScript final : public Singleton<TimeCountScript> {
 public:
     std::string_view TypeName() const override { return "TimeCountScript"; }
 
+    // The full time of a timed question, and of one in a game played with more time, an assist
+    // the player chooses for the session (GameMng::moreTime).
+    static constexpr float kQuestionSeconds = 5.0f;
+    static constexpr float kMoreTimeSeconds = 15.0f;
+
     bool m_canCountTime = false;
-    float m_timeCount = 5.0f;
+    float m_timeCount = kQuestionSeconds;
 
     // Full time again (bar full); neither starts nor stops the countdown.
     void ResetTime(float number);

@@ -17,6 +17,9 @@ public:
     // "New best!", if the scene has one: the score keeper shows it at a game over that beat the
     // stored best and hides it at any other.
     Node* newBest = nullptr;
+    // "More time", if the scene has one: shown beside the best after a game played with more
+    // time, whose best is the session's with more time.
+    Node* moreTime = nullptr;
 
     void Click_Button_Home();
     void Click_Button_Play();

@@ -2,6 +2,7 @@
 
 #include "game/play/question_and_answer_script.h"
 #include "game/play/score_mng.h"
+#include "game/play/time_count_script.h"
 #include "game/screens/ui_mng.h"
 #include "scene/scene.h"
 
@@ -11,9 +12,14 @@ void GameMng::Start() {
     m_isNightMode = services().store.GetInt(kModeKey, 1) != 1;
 }
 
+float GameMng::QuestionSeconds() const {
+    return moreTimeGame_ ? TimeCountScript::kMoreTimeSeconds : TimeCountScript::kQuestionSeconds;
+}
+
 void GameMng::PlayGame() {
     UIMng* ui = UIMng::Instance();
     m_lose = false;
+    moreTimeGame_ = moreTime;
     if (ScoreMng* score = ScoreMng::Instance()) {
         score->m_nowScore = 0;
     }

@@ -15,6 +15,16 @@ public:
     bool m_isNightMode = false;
     bool m_lose = false;
     Level m_levelNow = Level::medium;
+    // More time, an assist the player chooses for the session and that is never stored: a game
+    // started while it is on gives each timed question TimeCountScript::kMoreTimeSeconds, and
+    // keeps its best apart from "Best Score" (ScoreMng).
+    bool moreTime = false;
+
+    // Whether the game being played, or the last one, was started with more time: switching the
+    // assist changes the next game, never one under way.
+    bool moreTimeGame() const { return moreTimeGame_; }
+    // The full time of each timed question of the game being played.
+    float QuestionSeconds() const;
 
     // Starts a game at m_levelNow: score 0, play screen shown, first (untimed) question.
     void PlayGame();
@@ -26,6 +36,8 @@ public:
 private:
     // The start-up step: restores the colour mode. 1 or nothing stored is day.
     void Start() override;
+
+    bool moreTimeGame_ = false;
 };
 
 }  // namespace snapsum

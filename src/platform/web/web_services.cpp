@@ -111,7 +111,7 @@ void WebAudio::Open() {
         diagnostics_.Report("no sound: this browser has no Web Audio");
         return;
     }
-    for (const SoundEffect effect : {SoundEffect::tap, SoundEffect::right, SoundEffect::wrong}) {
+    for (const SoundEffect effect : kSoundEffects) {
         const std::vector<float> samples = SynthesiseEffect(effect, rate);
         snapsum_js_audio_effect(static_cast<int>(effect), samples.data(),
                                 static_cast<int>(samples.size()));

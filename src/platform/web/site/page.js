@@ -287,6 +287,8 @@
     window.snapsumState = () => module.UTF8ToString(module._snapsum_state());
     window.snapsumFrames = () => module._snapsum_frames();
     window.snapsumFirstFrame = () => firstFrame;
+    // More time on or off, as the page's own control will switch it; says whether it is on.
+    window.snapsumSetMoreTime = (on) => module._snapsum_set_more_time(on ? 1 : 0) === 1;
     // Where a point of the layout canvas is on the page, in CSS pixels.
     window.snapsumPagePoint = (x, y) => {
       const box = canvas.getBoundingClientRect();
