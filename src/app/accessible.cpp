@@ -12,6 +12,7 @@
 #include "app/look.h"
 #include "app/node_paths.h"
 #include "game/play/time_count_script.h"
+#include "game/screens/game_mng.h"
 #include "game/screens/level_canvas_script.h"
 
 namespace snapsum {
@@ -106,6 +107,11 @@ std::string CardWords(const Scene& scene, int page) {
            Spoken(LabelText(card->Find("Hint")));
 }
 
+int PageCount(const Scene& scene) {
+    const Node* strip = scene.Find(paths::kStrip);
+    return strip != nullptr ? static_cast<int>(strip->childCount()) : 0;
+}
+
 bool Inside(const Node& node, const Node* top) {
     for (const Node* at = &node; at != nullptr; at = at->parent()) {
         if (at == top) {
@@ -128,6 +134,41 @@ bool OnScreen(const Scene& scene, const Node* node) {
     return !scene.Covered() || Inside(*node, scene.modal());
 }
 
+// Where level page `page` is among the pages, "level 2 of 3", and its rule as a sentence ("Divided
+// by keeps the whole part; divided by 0 gives 0"), "" where its card has none.
+struct LevelDetails {
+    std::string position;
+    std::string rule;
+};
+LevelDetails DetailsOfLevel(const Scene& scene, int page) {
+    LevelDetails details{
+        "level " + std::to_string(page + 1) + " of " + std::to_string(PageCount(scene)), {}};
+    if (const Node* card = scene.Find(paths::PageCard(page))) {
+        details.rule = Spoken(LabelText(card->Find("Rule")));
+    }
+    if (!details.rule.empty() && details.rule[0] >= 'a' && details.rule[0] <= 'z') {
+        details.rule[0] = static_cast<char>(details.rule[0] - 'a' + 'A');
+    }
+    return details;
+}
+
+// What a button says after its name when it has the focus: the question, on the first answer
+// (where a new question puts the focus); where a level card's page is among the pages, and its
+// rule, on its level button (where the level select puts the focus).
+std::string Description(const Scene& scene, const std::string& path) {
+    if (path == paths::Answer(0)) {
+        return SpokenQuestion(scene);
+    }
+    for (int i = 0; i < PageCount(scene); ++i) {
+        if (path == paths::LevelButton(i)) {
+            LevelDetails details = DetailsOfLevel(scene, i);
+            details.position[0] = 'L';
+            return details.rule.empty() ? details.position : details.position + ". " + details.rule;
+        }
+    }
+    return {};
+}
+
 // The buttons on the screen below `top`, in scene order, onto `items`.
 void AddButtons(const Scene& scene, const Node& top, std::vector<ReaderItem>& items) {
     for (std::size_t i = 0; i < top.childCount(); ++i) {
@@ -143,15 +184,11 @@ void AddButtons(const Scene& scene, const Node& top, std::vector<ReaderItem>& it
                              {},
                              ControlName(node),
                              node.CanvasRect(),
-                             scene.TakesPress(node)});
+                             scene.TakesPress(node),
+                             Description(scene, node.path())});
         }
         AddButtons(scene, node, items);
     }
-}
-
-int PageCount(const Scene& scene) {
-    const Node* strip = scene.Find(paths::kStrip);
-    return strip != nullptr ? static_cast<int>(strip->childCount()) : 0;
 }
 
 std::string SecondsLeft() {
@@ -228,6 +265,26 @@ void AddLevelKeys(const Scene& scene, std::vector<ReaderItem>& items) {
                      std::string(kNextLevel),
                      {{dots.centre().x, top}, half},
                      page + 1 < PageCount(scene) && !sliding});
+}
+
+// "More time", the layer's own switch of the assist, right after Play while the start screen is
+// up, where the best score is drawn: the front end draws it there only while it has the focus.
+void AddMoreTime(const Scene& scene, std::vector<ReaderItem>& items) {
+    const auto play = std::find_if(items.begin(), items.end(), [](const ReaderItem& item) {
+        return item.kind == ReaderItem::Kind::button && item.path == paths::kStartButton;
+    });
+    const Node* best = scene.Find(paths::kBestScoreButton);
+    const Node* managers = scene.Find(paths::kManagers);
+    const GameMng* game = managers != nullptr ? managers->GetComponent<GameMng>() : nullptr;
+    if (play == items.end() || best == nullptr || game == nullptr) {
+        return;
+    }
+    ReaderItem toggle;
+    toggle.kind = ReaderItem::Kind::toggle;
+    toggle.text = std::string(kMoreTime);
+    toggle.rect = best->CanvasRect();
+    toggle.checked = game->moreTime;
+    items.insert(play + 1, std::move(toggle));
 }
 
 // What is up: a new value moves the focus to the first button.
@@ -366,15 +423,11 @@ std::string SpokenLevelPage(const Scene& scene, int page) {
     if (card == nullptr) {
         return {};
     }
-    std::string words = std::string(LabelText(card->Find("Name"))) + ", level " +
-                        std::to_string(page + 1) + " of " + std::to_string(PageCount(scene)) +
+    const LevelDetails details = DetailsOfLevel(scene, page);
+    std::string words = std::string(LabelText(card->Find("Name"))) + ", " + details.position +
                         ": " + Spoken(LabelText(card->Find("Hint")));
-    if (std::string rule = Spoken(LabelText(card->Find("Rule"))); !rule.empty()) {
-        // A sentence of its own: "Divided by keeps the whole part; divided by 0 gives 0".
-        if (rule[0] >= 'a' && rule[0] <= 'z') {
-            rule[0] = static_cast<char>(rule[0] - 'a' + 'A');
-        }
-        words += ". " + rule;
+    if (!details.rule.empty()) {
+        words += ". " + details.rule;
     }
     return words;
 }
@@ -391,6 +444,7 @@ ReaderView AccessibleView(const Scene& scene, const Announcer& announcer) {
                          const Vec2 q = b.rect.centre();
                          return p.y != q.y ? p.y < q.y : p.x < q.x;
                      });
+    AddMoreTime(scene, view.items);
     view.screen = Screen(scene, announcer);
     if (const Node* enter = KeyPressTarget(scene, "Enter")) {
         const std::string path = enter->path();

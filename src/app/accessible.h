@@ -43,10 +43,13 @@ std::string SpokenLevelPage(const Scene& scene, int page);
 // pages, since a screen reader's user cannot swipe.
 inline constexpr std::string_view kNextLevel = "Next level";
 inline constexpr std::string_view kPreviousLevel = "Previous level";
+// The name of the reader's switch of the assist more time, on the start screen after Play.
+inline constexpr std::string_view kMoreTime = "More time";
 
 // Everything on the screen that a screen reader finds, in reading order (top to bottom, then left
-// to right), and what `announcer` has announced. The best score's button, which does nothing, is
-// found as a text.
+// to right; the switch "More time" right after Play), and what `announcer` has announced. The best
+// score's button, which does nothing, is found as a text. The first answer is described by the
+// question, and a level button by where its page is among the pages and its rule.
 ReaderView AccessibleView(const Scene& scene, const Announcer& announcer);
 
 }  // namespace snapsum

@@ -21,12 +21,12 @@ Announcer::Announcer(Scene& scene) : scene_(scene) {}
 
 const std::string& Announcer::last() const {
     static const std::string kNone;
-    return recent_.empty() ? kNone : recent_.back();
+    return recent_.empty() ? kNone : recent_.back().text;
 }
 
-void Announcer::Say(std::string text) {
+void Announcer::Say(std::string text, std::string button) {
     ++count_;
-    recent_.push_back(std::move(text));
+    recent_.push_back({std::move(text), std::move(button)});
     if (recent_.size() > kKept) {
         recent_.pop_front();
     }
@@ -40,12 +40,13 @@ void Announcer::FrameEnded() {
     WatchLevelPage();
 }
 
-// The answers come in with a new question, which is then all written.
+// The answers come in with a new question, which is then all written: the focus lands on the
+// first answer, which the question describes.
 void Announcer::WatchAnswers() {
     const bool in = On(scene_.Find(paths::Answer(0)));
     if (in && !answersIn_) {
         ++questions_;
-        Say(SpokenQuestion(scene_));
+        Say(SpokenQuestion(scene_), paths::Answer(0));
     }
     answersIn_ = in;
 }
@@ -111,10 +112,12 @@ void Announcer::WatchEnd() {
     endShown_ = shown;
 }
 
+// The card of the page in view says it where the focus lands on it (as the level select comes
+// in, or following the page in view after a slide).
 void Announcer::WatchLevelPage() {
     const int page = LevelPageInView(scene_);
     if (page >= 0 && page != page_) {
-        Say(SpokenLevelPage(scene_, page));
+        Say(SpokenLevelPage(scene_, page), paths::LevelButton(page));
     }
     page_ = page;
 }

@@ -144,8 +144,8 @@ EMSCRIPTEN_KEEPALIVE void snapsum_reduced_motion(int reduce) {
 }
 
 // More time, an assist of the session (as the flag --more-time, ?more-time in the page's address),
-// switched on (1) or off (0) by the page's own control; the next game started plays by it.
-// Returns whether it is now on, 1 or 0.
+// switched on (1) or off (0) by the reader layer's switch "More time"; the next game started
+// plays by it. Returns whether it is now on, 1 or 0.
 EMSCRIPTEN_KEEPALIVE int snapsum_set_more_time(int on) {
     snapsum::Page& page = ThePage();
     if (!page.game) {

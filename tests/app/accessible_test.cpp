@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,16 +60,23 @@ protected:
         heard_ = announcer().count();
         const auto& recent = announcer().recent();
         EXPECT_LE(fresh, recent.size()) << "more at once than the announcer keeps";
-        return {recent.end() - static_cast<std::ptrdiff_t>(std::min(fresh, recent.size())),
-                recent.end()};
+        std::vector<std::string> heard;
+        for (auto it = recent.end() - static_cast<std::ptrdiff_t>(std::min(fresh, recent.size()));
+             it != recent.end(); ++it) {
+            heard.push_back(it->text);
+        }
+        return heard;
     }
     ReaderView View() { return AccessibleView(scene(), announcer()); }
-    // The view's buttons as "name" or "name (refused)", in reading order.
+    // The view's buttons as "name" or "name (refused)", and its switches as "name (on)" or
+    // "name (off)", in reading order.
     std::vector<std::string> Buttons() {
         std::vector<std::string> buttons;
         for (const ReaderItem& item : View().items) {
             if (item.kind == ReaderItem::Kind::button) {
                 buttons.push_back(item.text + (item.takesPress ? "" : " (refused)"));
+            } else if (item.kind == ReaderItem::Kind::toggle) {
+                buttons.push_back(item.text + (item.checked ? " (on)" : " (off)"));
             }
         }
         return buttons;
@@ -75,11 +84,18 @@ protected:
     std::vector<std::string> Texts() {
         std::vector<std::string> texts;
         for (const ReaderItem& item : View().items) {
-            if (item.kind != ReaderItem::Kind::button) {
+            if (item.kind == ReaderItem::Kind::heading || item.kind == ReaderItem::Kind::text) {
                 texts.push_back(item.text);
             }
         }
         return texts;
+    }
+    const ReaderItem& Item(const std::string& path) {
+        view_ = View();
+        const auto found = std::find_if(view_.items.begin(), view_.items.end(),
+                                        [&](const ReaderItem& item) { return item.path == path; });
+        EXPECT_NE(found, view_.items.end()) << path;
+        return found != view_.items.end() ? *found : none_;
     }
     void ToLevelSelect() {
         runner().Tap(std::string(paths::kStartButton));
@@ -98,6 +114,8 @@ protected:
 
 private:
     std::uint64_t heard_ = 0;
+    ReaderView view_;
+    ReaderItem none_;
 };
 
 TEST_F(AccessibleTest, EveryButtonIsNamedAndTheTogglesSayTheirState) {
@@ -270,8 +288,8 @@ TEST_F(AccessibleTest, TheViewHoldsWhatIsShownInReadingOrder) {
     // The best score's button does nothing: it is a text to a screen reader.
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Snapsum", "Quick sums, quicker fingers",
                                                  "Best Score: 0"}));
-    EXPECT_EQ(Buttons(),
-              (std::vector<std::string>{"Play", "Day mode", "Sound on", "Rate the game"}));
+    EXPECT_EQ(Buttons(), (std::vector<std::string>{"Play", "More time (off)", "Day mode",
+                                                   "Sound on", "Rate the game"}));
     EXPECT_EQ(View().screen, "Start");
 
     ToLevelSelect();
@@ -356,6 +374,60 @@ TEST_F(AccessibleTest, WhileTheCountdownRunsItsWholeSecondsAreAText) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Score: 1", "5 seconds left", "1 plus 2 plus 3"}));
     runner().Wait(4.1);
     EXPECT_EQ(Texts()[1], "1 second left");
+}
+
+// Where the focus lands, it says what is announced there: a new question's first answer is
+// described by the question, and the level page in view's button by where the page is among the
+// pages (and its rule), so the announcements of these two name that button; the others name none
+// and are the live region's.
+TEST_F(AccessibleTest, TheButtonWhereTheFocusLandsSaysWhatIsAnnounced) {
+    Launch(Replaying(fixtures::SumDraws({3, 4}, 2)));
+    ToLevelSelect();
+    EXPECT_EQ(announcer().recent().back(),
+              (Announcement{"Easy, level 1 of 3: two or three numbers, plus and minus",
+                            paths::LevelButton(0)}));
+    EXPECT_EQ(Item(paths::LevelButton(0)).description, "Level 1 of 3");
+    SwipeToNextPage();
+    SwipeToNextPage();
+    EXPECT_EQ(announcer().recent().back().button, paths::LevelButton(2));
+    EXPECT_EQ(Item(paths::LevelButton(2)).description,
+              "Level 3 of 3. Divided by keeps the whole part; divided by 0 gives 0");
+    EXPECT_EQ(Item(std::string(paths::kBackButton)).description, "");
+
+    runner().Tap(paths::LevelButton(2));
+    runner().Wait(fixtures::kPanelExitSeconds + HeadlessRunner::kDefaultDt);
+    EXPECT_EQ(announcer().recent().back(), (Announcement{"3 plus 4", paths::Answer(0)}));
+    EXPECT_EQ(Item(paths::Answer(0)).description, "3 plus 4");
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(Item(paths::Answer(i)).description, "") << i;
+    }
+    runner().Wait(0.25);
+    TapRight();
+    EXPECT_EQ(announcer().recent().back(), (Announcement{"Right", ""}));
+}
+
+// The switch of more time comes right after Play, on the start screen alone, where the best score
+// is drawn, and shows the session's assist as it is switched.
+TEST_F(AccessibleTest, TheSwitchOfMoreTimeComesAfterPlay) {
+    Launch();
+    const auto toggle = [this] {
+        const ReaderView view = View();
+        const auto found = std::find_if(view.items.begin(), view.items.end(), [](const auto& item) {
+            return item.kind == ReaderItem::Kind::toggle;
+        });
+        return found != view.items.end() ? std::optional<ReaderItem>(*found) : std::nullopt;
+    };
+    ASSERT_TRUE(toggle());
+    EXPECT_EQ(toggle()->text, "More time");
+    EXPECT_FALSE(toggle()->checked);
+    EXPECT_EQ(toggle()->rect, At(std::string(paths::kBestScoreButton)).CanvasRect());
+    const std::uint64_t revision = scene().revision();
+    session->SetMoreTime(true);
+    EXPECT_NE(scene().revision(), revision) << "a front end shows the layer again";
+    EXPECT_TRUE(toggle()->checked);
+    EXPECT_EQ(Buttons()[1], "More time (on)");
+    ToLevelSelect();
+    EXPECT_FALSE(toggle()) << "on the start screen alone";
 }
 
 // A shown interstitial covers the screen: only its own buttons are found, the close one first.

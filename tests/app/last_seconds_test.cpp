@@ -45,11 +45,11 @@ protected:
         play();
         const std::uint64_t fresh = announcer.count() - before;
         EXPECT_LE(fresh, announcer.recent().size()) << "more than the announcer keeps";
-        std::vector<std::string> heard(
-            announcer.recent().end() - static_cast<std::ptrdiff_t>(fresh),
-            announcer.recent().end());
-        for (std::string& line : heard) {
-            line = line.substr(0, line.find(','));  // "Time is up, it was 4" is "Time is up"
+        std::vector<std::string> heard;
+        for (auto it = announcer.recent().end() - static_cast<std::ptrdiff_t>(fresh);
+             it != announcer.recent().end(); ++it) {
+            // "Time is up, it was 4" is "Time is up"
+            heard.push_back(it->text.substr(0, it->text.find(',')));
         }
         return heard;
     }

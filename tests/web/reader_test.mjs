@@ -1,8 +1,9 @@
 // A whole game played as a screen reader's user plays it: through the accessibility tree alone,
 // finding the buttons by role and name and the question by its words, activating them as the
-// keyboard and a screen reader do, and hearing the live region; never by a point of the canvas
-// nor the page's own hooks. Then a finger and the mouse on the layer's buttons, which press once,
-// as on the canvas.
+// keyboard and a screen reader do, and hearing what the focus says where it lands (the question
+// is the first answer's description) and the live region; never by a point of the canvas nor the
+// page's own hooks. Then a finger and the mouse on the layer's buttons, which press once, as on
+// the canvas.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 import * as h from './harness.mjs';
@@ -32,8 +33,9 @@ function buttons(snapshot) {
 // Every control of the tree has a name.
 function assertAllNamed(snapshot) {
   for (const line of snapshot.split('\n')) {
-    if (/\b(button|link|checkbox|textbox|slider)\b/.test(line)) {
-      assert.match(line, /(button|link|checkbox|textbox|slider) "[^"]+"/, `an unnamed control: ${line}`);
+    if (/\b(button|link|checkbox|switch|textbox|slider)\b/.test(line)) {
+      assert.match(line, /(button|link|checkbox|switch|textbox|slider) "[^"]+"/,
+                   `an unnamed control: ${line}`);
     }
   }
 }
@@ -97,6 +99,26 @@ async function question(page, not = null) {
 const button = (page, name) => page.getByRole('button', {name, exact: true});
 const focusedName = (page) => page.locator(':focus').textContent({timeout: kWait});
 
+// What a screen reader says of the focus: the focused node of chromium's accessibility tree, by
+// its role, name and description.
+async function focusSays(page) {
+  const root = await page.accessibility.snapshot();
+  const find = (n) => (n.focused ? n : (n.children || []).map(find).find(Boolean));
+  const at = root && find(root);
+  return at ? {role: at.role, name: at.name, description: at.description || ''} : null;
+}
+async function says(page, what, check) {
+  let last = null;
+  return h.waitUntil(`the focus to say ${what}`, async () => {
+    last = await focusSays(page);
+    return last && check(last) ? last : null;
+  }, kWait).catch((e) => {
+    throw new Error(`${e.message}; it says ${JSON.stringify(last)}`);
+  });
+}
+const questionOnFocus = (f) => f.role === 'button' && /^Answer 1: /.test(f.name) &&
+                               kQuestion.test(f.description);
+
 test('a screen reader plays a whole game: start, the medium level, right, wrong, again', async () => {
   const {page, problems} = await h.openGame(browser.context, server.url + '?seed=5&ad-fill=never');
   await listen(page);
@@ -111,30 +133,37 @@ test('a screen reader plays a whole game: start, the medium level, right, wrong,
   await h.waitUntil('the focus on Play', async () => (await focusedName(page)) === 'Play', kWait);
 
   await button(page, 'Play').press('Enter');
-  await hear(page, 'the easy page', (t) => t.startsWith('Easy, level 1 of 3'));
+  // The focus lands on the card of the page in view, which says the page; the live region does
+  // not say it again.
+  const easy = await says(page, 'the easy card', (f) => f.name ===
+                          'Easy: two or three numbers, plus and minus');
+  assert.equal(easy.description, 'Level 1 of 3');
   const levels = await tree(page);
   assertAllNamed(levels);
   assert.deepEqual(buttons(levels).find((b) => b.name === 'Previous level'),
                    {name: 'Previous level', disabled: true});
-  // A screen reader's double tap is a click with no pointer.
+  // On "Next level" the focus stays, and the live region says the page that comes into view. A
+  // screen reader's double tap is a click with no pointer.
+  await button(page, 'Next level').focus();
   await button(page, 'Next level').dispatchEvent('click');
   await hear(page, 'the medium page', (t) => t ===
              'Medium, level 2 of 3: up to four numbers, plus, minus and times');
   await button(page, 'Medium: up to four numbers, plus, minus and times').press('Space');
 
-  const first = await question(page);
-  await hear(page, 'the first question', (t) => t === first);
+  // A new question puts the focus on its first answer, which the question describes.
+  const first = (await says(page, 'the first question', questionOnFocus)).description;
+  assert.equal(await question(page), first, 'the description is the question shown');
   const asked = await tree(page);
   assertAllNamed(asked);
   console.log(`# the tree of a question:\n${asked}`);
-  assert.match(await focusedName(page), /^Answer 1: /, 'a new question puts the focus on its first answer');
   const right = buttons(asked).find((b) => /^Answer \d: /.test(b.name) &&
                                           b.name.endsWith(': ' + said(valueOf(first))));
   await button(page, right.name).press('Enter');
   await hear(page, '"Right"', (t) => t === 'Right');
 
-  const second = await question(page, first);
-  await hear(page, 'the second question', (t) => t === second);
+  const second = (await says(page, 'the second question',
+                             (f) => questionOnFocus(f) && f.description !== first)).description;
+  assert.equal(await question(page, first), second);
   const timed = await tree(page);
   assert.ok(timed.includes('paragraph: "Score: 1"'), `the score is a text:\n${timed}`);
   assert.match(timed, /paragraph: [1-5] seconds? left/, 'the seconds left are a text');
@@ -153,13 +182,11 @@ test('a screen reader plays a whole game: start, the medium level, right, wrong,
   assert.deepEqual(buttons(end).map((b) => b.name), ['Home', 'Play again']);
 
   await button(page, 'Play again').dispatchEvent('click');
-  const again = (await heard(page)).length;
-  const third = await h.waitUntil('a new game\'s question said', async () => {
-    const all = await heard(page);
-    return all.slice(again).find((t) => kQuestion.test(t));
-  }, kWait);
+  const third = (await says(page, 'a new game\'s question', questionOnFocus)).description;
   assert.equal(await question(page), third);
-  assert.match(await focusedName(page), /^Answer 1: /);
+  const all = await heard(page);
+  assert.deepEqual(all.filter((t) => kQuestion.test(t) || t.startsWith('Easy')), [],
+                   `the live region says nothing the focus says: ${JSON.stringify(all)}`);
   assert.deepEqual(problems, []);
   await page.close();
 });

@@ -67,18 +67,21 @@ void snapsum_js_clear_timer();
 void snapsum_js_presented(double frames);
 
 // The accessibility layer beside the canvas, after a frame that changed what it shows: its items
-// in reading order between begin and end. `kind` 0 is a heading, 1 a text, 2 a button; `target`
-// is the path of the item's node, or for a button of the layer alone (`isKey`) the key name its
-// press hands back (snapsum_reader_press); the rectangle is in canvas pixels. `screen` names what
-// is up: a new one moves the focus to the button whose node is at `focus` (the one Enter presses
-// there), or to its first button where `focus` is empty.
+// in reading order between begin and end. `kind` 0 is a heading, 1 a text, 2 a button, 3 the
+// layer's switch of more time (`checked` when on; the page turns it with snapsum_set_more_time);
+// `target` is the path of the item's node, or for a button of the layer alone (`isKey`) the key
+// name its press hands back (snapsum_reader_press); `description` is what a button says after
+// its name when it has the focus ("" for nothing); the rectangle is in canvas pixels. `screen`
+// names what is up: a new one moves the focus to the button whose node is at `focus` (the one
+// Enter presses there), or to its first button where `focus` is empty.
 void snapsum_js_reader_begin();
 void snapsum_js_reader_item(int kind, const char* target, int targetLength, int isKey,
                             const char* text, int textLength, float x, float y, float width,
-                            float height, int takesPress);
+                            float height, int takesPress, const char* description,
+                            int descriptionLength, int checked);
 void snapsum_js_reader_end(const char* screen, int length, const char* focus, int focusLength);
-// An announcement for the live region; `first` when it is the first of a wake's (the earlier ones
-// give way).
-void snapsum_js_reader_announce(const char* text, int length, int first);
+// An announcement, after the wake's items: said by the focus where it has just landed on the
+// button whose node is at `button`, by the live region otherwise.
+void snapsum_js_reader_announce(const char* text, int length, const char* button, int buttonLength);
 
 }  // extern "C"

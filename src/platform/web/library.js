@@ -363,24 +363,42 @@ var SnapsumLibrary = {
 autoAddDeps(SnapsumLibrary, '$SnapsumWeb');
 mergeInto(LibraryManager.library, SnapsumLibrary);
 
-// The accessibility layer beside the canvas (index.html's #reader over it, and the live region
-// #announce), kept in step by the game after the frames that changed what it shows: a heading, a
-// text or a transparent button over each node a screen reader finds, where the eye finds it, in
-// reading order. A real pointer on the layer goes on to the stage, which the game listens on, so
-// a finger presses, holds and swipes there as on the canvas; an activation without a pointer (a
-// click from Enter or Space, or from a screen reader's double tap: detail 0) is handed to the
-// game as a tap of the button's node, or the press of its key. A button of the layer alone (the
-// level pages' "Previous level" and "Next level", with no node of the game under it) takes a
-// pointer's press itself: a click or a tap on it presses its key, and the game does not see it.
+// The accessibility layer beside the canvas (index.html's #reader over it, the live region
+// #announce, and #described, which holds the buttons' descriptions unseen), kept in step by the
+// game after the frames that changed what it shows: a heading, a text, a transparent button over
+// each node a screen reader finds, where the eye finds it, in reading order, and the layer's own
+// switch "More time". A real pointer on the layer goes on to the stage, which the game listens on,
+// so a finger presses, holds and swipes there as on the canvas; an activation without a pointer
+// (a click from Enter or Space, or from a screen reader's double tap: detail 0) is handed to the
+// game as a tap of the button's node, or the press of its key. A control of the layer alone (the
+// level pages' "Previous level" and "Next level", with no node of the game under it, and the
+// switch) takes a pointer's press itself: a click or a tap on it presses its key, or turns the
+// switch, and the game does not see it.
+//
+// What a screen reader says comes in turns: where the focus lands (a new screen's button, the
+// question being the first answer's description), it says that button; an announcement about
+// the button it landed on is then said by it and not again, and the other announcements of that
+// moment wait for the next animation frame, so that the focus's words and the live region's never
+// come in the same frame, where a screen reader may cut one off with the other.
 var SnapsumReaderLibrary = {
   $SnapsumReader: {
     layer: null,
     live: null,
+    described: null,
     shown: [],
     byId: null,
     pending: [],
     screen: null,
     enter: null,
+    descriptions: 0,  // made so far, for their ids
+    landed: null,  // the button the focus has just landed on, until the end of this task
+    held: [],  // lines for the live region's next animation frame
+    holding: 0,
+    kLines: 8,  // the most the live region holds, where the browser has no frame times
+    // The live region keeps its lines of this frame and drops the earlier ones as new come.
+    frame: function () {
+      return document.timeline ? document.timeline.currentTime : null;
+    },
     setUp: function () {
       var R = SnapsumReader;
       if (R.layer) {
@@ -388,7 +406,8 @@ var SnapsumReaderLibrary = {
       }
       var layer = document.getElementById('reader');
       R.live = document.getElementById('announce');
-      if (!layer || !R.live) {
+      R.described = document.getElementById('described');
+      if (!layer || !R.live || !R.described) {
         return false;
       }
       R.layer = layer;
@@ -398,7 +417,7 @@ var SnapsumReaderLibrary = {
         return button && button.snapsumIsKey ? button : null;
       };
       // The press and release a screen reader makes up before its click are not a pointer's;
-      // nor is a pointer on a button of the layer alone the game's. A touch left to the browser
+      // nor is a pointer on a control of the layer alone the game's. A touch left to the browser
       // there comes back as a click.
       ['mousedown', 'mouseup', 'touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(
           function (type) {
@@ -422,18 +441,79 @@ var SnapsumReaderLibrary = {
           return;
         }
         e.preventDefault();
+        if (button.snapsumSwitch) {
+          R.turn(button);
+          return;
+        }
         Module['ccall']('snapsum_reader_press', null, ['string', 'number'],
                         [button.snapsumTarget, button.snapsumIsKey]);
       });
       layer.addEventListener('contextmenu', function (e) {
         e.preventDefault();
       });
+      // The focus ring is for the keyboard: it shows from a key press to the next press of a
+      // finger or the mouse (not the press a screen reader makes up for its click, detail 0).
+      window.addEventListener('keydown', function () {
+        layer.classList.add('keyboard');
+      }, true);
+      ['mousedown', 'touchstart'].forEach(function (type) {
+        window.addEventListener(type, function (e) {
+          if (type === 'touchstart' || e.detail !== 0) {
+            layer.classList.remove('keyboard');
+          }
+        }, {capture: true, passive: true});
+      });
       return true;
+    },
+    // The switch of more time, turned: the game says whether the assist is now on.
+    turn: function (button) {
+      var on = button.getAttribute('aria-checked') !== 'true';
+      var now = Module['ccall']('snapsum_set_more_time', 'number', ['number'], [on ? 1 : 0]);
+      button.setAttribute('aria-checked', now ? 'true' : 'false');
+    },
+    // The words a button says after its name, in an unseen element of #described that its
+    // aria-describedby names; none for "".
+    describe: function (el, words) {
+      var R = SnapsumReader;
+      var said = el.snapsumSaid || null;
+      if (!words) {
+        if (said) {
+          said.remove();
+          el.snapsumSaid = null;
+          el.removeAttribute('aria-describedby');
+        }
+        return;
+      }
+      if (!said) {
+        said = document.createElement('span');
+        said.id = 'said-' + ++R.descriptions;
+        R.described.appendChild(said);
+        el.snapsumSaid = said;
+        el.setAttribute('aria-describedby', said.id);
+      }
+      if (said.textContent !== words) {
+        said.textContent = words;
+      }
+    },
+    // A new element in the place of `el`, which has the focus: a screen reader says a button
+    // again only when the focus comes to it anew (the first answer of the next question).
+    renew: function (el) {
+      var R = SnapsumReader;
+      var copy = el.cloneNode(true);
+      ['snapsumId', 'snapsumTarget', 'snapsumIsKey', 'snapsumSwitch', 'snapsumSaid'].forEach(
+          function (key) {
+            copy[key] = el[key];
+          });
+      el.replaceWith(copy);
+      R.shown[R.shown.indexOf(el)] = copy;
+      R.byId[copy.snapsumId] = copy;
+      return copy;
     },
     // The focus goes to the button the game names on a new screen (the one its Enter presses),
     // or else to its first button, and otherwise stays where it was: on its button, or when that
     // went away, on the one the game names now if the focus was on the one it named before (the
-    // level page in view after a slide), or on the one now in its place.
+    // level page in view after a slide), or on the one now in its place. Returns the button it
+    // landed on, or null where it stayed.
     focus: function (list, screen, named, focused, wasAt) {
       var R = SnapsumReader;
       var buttons = list.filter(function (el) {
@@ -443,9 +523,11 @@ var SnapsumReaderLibrary = {
       var wasEnter = R.enter;
       R.enter = enter;
       var target = null;
+      var anew = false;
       if (screen !== R.screen) {
         R.screen = screen;
         target = enter || buttons[0] || null;
+        anew = target !== null && document.activeElement === target;
       } else if (wasAt >= 0 && document.activeElement !== focused) {
         target = list.indexOf(focused) >= 0 ? focused : null;
         if (!target && focused === wasEnter) {
@@ -458,9 +540,17 @@ var SnapsumReaderLibrary = {
         }
         target = target || buttons[0] || null;
       }
-      if (target && document.activeElement !== target) {
-        target.focus({preventScroll: true});
+      if (!target || document.activeElement === target && !anew) {
+        return null;
       }
+      if (anew) {
+        target = R.renew(target);
+        if (R.enter && R.enter.snapsumId === target.snapsumId) {
+          R.enter = target;
+        }
+      }
+      target.focus({preventScroll: true});
+      return target;
     },
     show: function (screen, named) {
       var R = SnapsumReader;
@@ -474,7 +564,7 @@ var SnapsumReaderLibrary = {
       var css = canvas.width > 0 ? canvas.getBoundingClientRect().width / canvas.width : 1;
       var focused = document.activeElement;
       var wasAt = R.shown.indexOf(focused);
-      var tags = ['h1', 'p', 'button'];
+      var tags = ['h1', 'p', 'button', 'button'];
       var list = [];
       var byId = {};
       items.forEach(function (item) {
@@ -482,10 +572,15 @@ var SnapsumReaderLibrary = {
         var el = R.byId[id];
         if (!el) {
           el = document.createElement(tags[item.kind]);
-          if (item.kind === 2) {
+          el.snapsumId = id;
+          if (item.kind >= 2) {
             el.type = 'button';
             el.snapsumTarget = item.target;
             el.snapsumIsKey = item.isKey;
+          }
+          if (item.kind === 3) {
+            el.setAttribute('role', 'switch');
+            el.snapsumSwitch = true;
           }
         }
         if (el.textContent !== item.text) {
@@ -502,11 +597,16 @@ var SnapsumReaderLibrary = {
             el.setAttribute('aria-disabled', 'true');
           }
         }
+        if (item.kind === 3) {
+          el.setAttribute('aria-checked', item.checked ? 'true' : 'false');
+        }
+        R.describe(el, item.description);
         byId[id] = el;
         list.push(el);
       });
       R.shown.forEach(function (el) {
         if (list.indexOf(el) < 0) {
+          R.describe(el, '');
           el.remove();
         }
       });
@@ -517,7 +617,51 @@ var SnapsumReaderLibrary = {
       }
       R.shown = list;
       R.byId = byId;
-      R.focus(list, screen, named, focused, wasAt);
+      var landed = R.focus(list, screen, named, focused, wasAt);
+      if (landed) {
+        R.landed = landed;
+        queueMicrotask(function () {
+          R.landed = null;
+        });
+      }
+    },
+    say: function (words) {
+      var R = SnapsumReader;
+      var frame = R.frame();
+      var live = R.live;
+      for (var line = live.firstElementChild; line;) {
+        var next = line.nextElementSibling;
+        if (line.snapsumFrame !== frame) {
+          line.remove();
+        }
+        line = next;
+      }
+      while (live.childElementCount >= R.kLines) {
+        live.firstElementChild.remove();
+      }
+      // A new element for each: the same words twice in a row are said twice.
+      var said = document.createElement('p');
+      said.textContent = words;
+      said.snapsumFrame = frame;
+      live.appendChild(said);
+    },
+    announce: function (words, button) {
+      var R = SnapsumReader;
+      var landed = R.landed;
+      if (landed && button && !landed.snapsumIsKey && landed.snapsumTarget === button) {
+        return;  // the focus says it
+      }
+      if (landed || R.held.length > 0) {
+        R.held.push(words);
+        if (!R.holding) {
+          R.holding = requestAnimationFrame(function () {
+            R.holding = 0;
+            R.held.splice(0).forEach(R.say);
+          });
+        }
+        return;
+      }
+      R.say(words);
     },
   },
 
@@ -525,7 +669,8 @@ var SnapsumReaderLibrary = {
     SnapsumReader.pending = [];
   },
   snapsum_js_reader_item: function (kind, target, targetLength, isKey, text, textLength, x, y,
-                                    width, height, takesPress) {
+                                    width, height, takesPress, description, descriptionLength,
+                                    checked) {
     SnapsumReader.pending.push({
       kind: kind,
       target: SnapsumWeb.text(target, targetLength),
@@ -536,23 +681,16 @@ var SnapsumReaderLibrary = {
       width: width,
       height: height,
       takesPress: takesPress,
+      description: SnapsumWeb.text(description, descriptionLength),
+      checked: checked,
     });
   },
   snapsum_js_reader_end: function (screen, length, focus, focusLength) {
     SnapsumReader.show(SnapsumWeb.text(screen, length), SnapsumWeb.text(focus, focusLength));
   },
-  snapsum_js_reader_announce: function (text, length, first) {
-    var R = SnapsumReader;
-    if (!R.setUp()) {
-      return;
-    }
-    // A new element for each: the same words twice in a row are said twice.
-    var line = document.createElement('p');
-    line.textContent = SnapsumWeb.text(text, length);
-    if (first) {
-      R.live.replaceChildren(line);
-    } else {
-      R.live.appendChild(line);
+  snapsum_js_reader_announce: function (text, length, button, buttonLength) {
+    if (SnapsumReader.setUp()) {
+      SnapsumReader.announce(SnapsumWeb.text(text, length), SnapsumWeb.text(button, buttonLength));
     }
   },
 };

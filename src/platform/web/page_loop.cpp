@@ -233,7 +233,8 @@ void PageLoop::ShowReader() {
                                    static_cast<int>(target.size()), isKey ? 1 : 0, item.text.data(),
                                    static_cast<int>(item.text.size()), item.rect.min.x,
                                    item.rect.min.y, item.rect.size.x, item.rect.size.y,
-                                   item.takesPress ? 1 : 0);
+                                   item.takesPress ? 1 : 0, item.description.data(),
+                                   static_cast<int>(item.description.size()), item.checked ? 1 : 0);
         }
         snapsum_js_reader_end(view.screen.data(), static_cast<int>(view.screen.size()),
                               view.focus.data(), static_cast<int>(view.focus.size()));
@@ -242,9 +243,9 @@ void PageLoop::ShowReader() {
     const auto fresh = static_cast<std::size_t>(
         std::min<std::uint64_t>(view.announced - reader_.announced, view.recent.size()));
     for (std::size_t i = view.recent.size() - fresh; i < view.recent.size(); ++i) {
-        const std::string& text = view.recent[i];
-        snapsum_js_reader_announce(text.data(), static_cast<int>(text.size()),
-                                   i + fresh == view.recent.size() ? 1 : 0);
+        const Announcement& said = view.recent[i];
+        snapsum_js_reader_announce(said.text.data(), static_cast<int>(said.text.size()),
+                                   said.button.data(), static_cast<int>(said.button.size()));
     }
     reader_ = std::move(view);
 }
@@ -269,8 +270,10 @@ Vec2 CanvasPixels(long x, long y) {
             static_cast<float>(static_cast<double>(y) * pixels.y / cssHeight)};
 }
 
-// Each finger that changed, once. Taken (the browser's default prevented), a touch is not seen
-// again as the mouse events the browser would make of it.
+// Each finger that changed, once. A touch's end is taken (the browser's default prevented), so
+// that it is not seen again as the mouse events the browser would make of it, and so is a move
+// of one finger alone; its start, and a move of two fingers or more, are left to the browser too,
+// where two fingers pinch to zoom the page (the stage's touch-action lets them, and nothing else).
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
     if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
         thePage->CancelInput();
@@ -292,7 +295,8 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
                              CanvasPixels(touch.targetX, touch.targetY));
         }
     }
-    return EM_TRUE;
+    const bool pinch = action == PointerInput::Action::move && count >= 2;
+    return action == PointerInput::Action::down || pinch ? EM_FALSE : EM_TRUE;
 }
 
 // The left button only; a move counts while it is held.

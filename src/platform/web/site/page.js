@@ -271,7 +271,6 @@
   // page follows the canvas's size.
   function listen(module) {
     canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-    document.addEventListener('gesturestart', (e) => e.preventDefault());
     const refit = () => fitCanvas(module);
     window.addEventListener('resize', refit);
     if (window.visualViewport) {
@@ -287,7 +286,7 @@
     window.snapsumState = () => module.UTF8ToString(module._snapsum_state());
     window.snapsumFrames = () => module._snapsum_frames();
     window.snapsumFirstFrame = () => firstFrame;
-    // More time on or off, as the page's own control will switch it; says whether it is on.
+    // More time on or off, as the layer's switch "More time" turns it; says whether it is on.
     window.snapsumSetMoreTime = (on) => module._snapsum_set_more_time(on ? 1 : 0) === 1;
     // Where a point of the layout canvas is on the page, in CSS pixels.
     window.snapsumPagePoint = (x, y) => {
