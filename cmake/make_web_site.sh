@@ -3,7 +3,9 @@
 # fonts subset to the characters the game draws, the icons, the manifest, a service worker that
 # caches every file the game needs under a name made from their hash (and holds the page itself
 # and each other file's hash), and gzip and brotli copies
-# of every file that compresses. The script player (snapsum_script.*) is there for tests and bug
+# of every file that compresses. What a first load fetches is made small: the scripts minified
+# (esbuild; the page's script keeps its names, which traces and stacks show), the icons'
+# PNG recompressed (zopflipng) and the gzip copies made by zopfli. The script player (snapsum_script.*) is there for tests and bug
 # reports, fetched only when a script is played, and not kept for offline play.
 #   make_web_site.sh OUT PAGE_DIR GAME_JS SCRIPT_JS FONT_CHARS_JS NODE PYFTSUBSET DEJAVU_DIR ICON_SVG
 set -euo pipefail
@@ -11,11 +13,14 @@ out=$1 page=$2 game=$3 script=$4 chars=$5 node=$6 pyftsubset=$7 dejavu=$8 icon=$
 
 rm -rf "$out"
 mkdir -p "$out/fonts" "$out/icons"
-cp "$page/index.html" "$page/page.js" "$page/manifest.webmanifest" "$out/"
-cp "$game" "${game%.js}.wasm" "$out/"
+cp "$page/index.html" "$page/manifest.webmanifest" "$out/"
+cp "${game%.js}.wasm" "$out/"
+esbuild --log-level=warning --target=es2020 --minify <"$game" >"$out/snapsum.js"
+esbuild --log-level=warning --target=es2020 --minify-whitespace --minify-syntax \
+    <"$page/page.js" >"$out/page.js"
 
 text=$(mktemp)
-trap 'rm -f "$text"' EXIT
+trap 'rm -f "$text" "$text.png"' EXIT
 "$node" --no-experimental-fetch "$chars" >"$text"
 for face in DejaVuSans:dejavu-sans DejaVuSans-Bold:dejavu-sans-bold; do
     "$pyftsubset" "$dejavu/${face%%:*}.ttf" --text-file="$text" --flavor=woff2 --no-hinting --layout-features-=liga \
@@ -23,7 +28,8 @@ for face in DejaVuSans:dejavu-sans DejaVuSans-Bold:dejavu-sans-bold; do
 done
 
 for size in 192 512; do
-    rsvg-convert -w "$size" -h "$size" "$icon" -o "$out/icons/icon-$size.png"
+    rsvg-convert -w "$size" -h "$size" "$icon" -o "$text.png"
+    zopflipng -y -m "$text.png" "$out/icons/icon-$size.png" >/dev/null
 done
 cp "$icon" "$out/icons/icon.svg"
 
@@ -61,10 +67,13 @@ const text = fs.readFileSync(template, "utf8")
     .replace("@FILES@", () => JSON.stringify(files, null, 2))
     .replace("@PAGE@", () => JSON.stringify(fs.readFileSync(page, "utf8")));
 fs.writeFileSync(out, text);
-' "$page/service_worker.js.in" "$out/service_worker.js" "$version" "$sums" "$out/index.html"
+' "$page/service_worker.js.in" "$out/service_worker.js.full" "$version" "$sums" "$out/index.html"
+esbuild --log-level=warning --target=es2020 --minify <"$out/service_worker.js.full" \
+    >"$out/service_worker.js"
+rm "$out/service_worker.js.full"
 
 find "$out" -type f \( -name '*.html' -o -name '*.js' -o -name '*.wasm' -o -name '*.webmanifest' \
     -o -name '*.svg' \) -print0 | while IFS= read -r -d '' f; do
-    gzip -9 -n -k -f "$f"
+    zopfli --gzip -c "$f" >"$f.gz"
     brotli -q 11 -k -f "$f"
 done
