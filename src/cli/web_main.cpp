@@ -128,6 +128,13 @@ EMSCRIPTEN_KEEPALIVE void snapsum_audio_open() {
     }
 }
 
+// The page's timer for the sound's quiet ran out (snapsum_js_audio_sleep_in).
+EMSCRIPTEN_KEEPALIVE void snapsum_audio_quiet() {
+    if (ThePage().audio) {
+        ThePage().audio->Quiet();
+    }
+}
+
 // The browser's prefers-reduced-motion, at start (as the flag --reduced-motion) and whenever it
 // changes: the game's calm motion.
 EMSCRIPTEN_KEEPALIVE void snapsum_reduced_motion(int reduce) {
