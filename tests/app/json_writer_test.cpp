@@ -159,6 +159,19 @@ TEST(JsonWriterTest, WritesFloatsAsTheirShortestTextReadAsADouble) {
     for (const float value : table) {
         EXPECT_EQ(WrittenFloat(value), DumpedFloat(value)) << value;
     }
+    // Where Grisu2 gives more digits than the fewest, ties between two shortest decimals, and
+    // every power of two (the float below it nearer than the one above).
+    for (const std::uint32_t bits : {1400878132u, 3572308854u, 3390123895u}) {
+        const float value = std::bit_cast<float>(bits);
+        EXPECT_EQ(WrittenFloat(value), DumpedFloat(value)) << bits;
+    }
+    for (float tie = -1419.40625f; tie < 0.0f; tie /= 2.0f) {
+        ASSERT_EQ(WrittenFloat(tie), DumpedFloat(tie)) << tie;
+    }
+    for (int p = -149; p <= 127; ++p) {
+        const float power = std::ldexp(1.0f, p);
+        ASSERT_EQ(WrittenFloat(power), DumpedFloat(power)) << "2^" << p;
+    }
     // Any bits, and the game's own kind of numbers: whole and small fractions of a layout.
     std::mt19937 random(20270104);
     for (int i = 0; i < 20000; ++i) {
