@@ -7,10 +7,11 @@ target_link_libraries(snapsum_page PRIVATE snapsum_app snapsum_web)
 target_compile_options(snapsum_page PRIVATE -fno-exceptions)
 set_target_properties(snapsum_page PROPERTIES OUTPUT_NAME snapsum SUFFIX .js)
 # No main: the page calls snapsum_start once the fonts and the stored values are in. The page
-# hands texts over as bytes in the heap (malloc, HEAPU8). Binaryen's -Oz after its -Os takes
-# off another half kilobyte of the first load.
+# hands texts over as bytes in the heap (malloc, HEAPU8), and the module takes nothing else from
+# it (INCOMING_MODULE_JS_API). Binaryen's -Oz after its -Os takes off another half kilobyte.
 target_link_options(snapsum_page PRIVATE
     -fno-exceptions --no-entry -sBINARYEN_EXTRA_PASSES=-Oz
+    -sINCOMING_MODULE_JS_API=[canvas,instantiateWasm]
     -sFILESYSTEM=0 -sMALLOC=emmalloc -sMODULARIZE=1 -sEXPORT_NAME=createSnapsum
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sDYNAMIC_EXECUTION=0 -sTEXTDECODER=2
     -sEXPORTED_FUNCTIONS=[_malloc,_free] -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,HEAPU8]
