@@ -26,14 +26,11 @@
         .catch((e) => warn('cannot load the font (' + e.message + '): the browser draws its own'));
   }
 
-  // The game's module from the response index.html fetched, compiled as it comes in.
+  // The game's module, which index.html compiled as it came in.
   function instantiateWasm(imports, done) {
-    const response = window.snapsumFetched.response('snapsum.wasm');
-    const compiled = WebAssembly.instantiateStreaming ?
-      response.then((r) => WebAssembly.instantiateStreaming(r, imports)) :
-      response.then((r) => r.arrayBuffer())
-          .then((bytes) => WebAssembly.instantiate(bytes, imports));
-    compiled.then((result) => done(result.instance, result.module), (e) => {
+    const module = window.snapsumFetched.module;
+    module.then((compiled) => WebAssembly.instantiate(compiled, imports)
+        .then((instance) => done(instance, compiled))).catch((e) => {
       warn('the game cannot start: ' + (e && e.message ? e.message : e));
     });
     return {};
