@@ -3,11 +3,10 @@
 # fonts subset to the characters the game draws, the icons, the manifest, a service worker that
 # caches every file the game needs under a name made from their hash (and holds the page itself
 # and each other file's hash), and gzip and brotli copies of every file that compresses. What a
-# first load fetches is made small: the scripts minified (esbuild; the page's script keeps its
-# names, which traces and stacks show), the fonts without their MATH table, the icons' PNG
-# recompressed (zopflipng) and the gzip copies made by zopfli. The script player
-# (snapsum_script.*) is there for tests and bug reports, fetched only when a script is played,
-# and not kept for offline play.
+# first load fetches is made small: the scripts minified (esbuild), the fonts without their MATH
+# table, the icons' PNG recompressed (zopflipng) and the gzip copies made by zopfli. The script
+# player (snapsum_script.*) is there for tests and bug reports, fetched only when a script is
+# played, and not kept for offline play.
 #   make_web_site.sh OUT PAGE_DIR GAME_JS SCRIPT_JS FONT_CHARS_JS NODE PYFTSUBSET DEJAVU_DIR ICON_SVG
 set -euo pipefail
 out=$1 page=$2 game=$3 script=$4 chars=$5 node=$6 pyftsubset=$7 dejavu=$8 icon=$9
@@ -16,9 +15,9 @@ rm -rf "$out"
 mkdir -p "$out/fonts" "$out/icons"
 cp "$page/index.html" "$page/manifest.webmanifest" "$out/"
 cp "${game%.js}.wasm" "$out/"
-esbuild --log-level=warning --target=es2020 --minify <"$game" >"$out/snapsum.js"
-esbuild --log-level=warning --target=es2020 --minify-whitespace --minify-syntax \
-    <"$page/page.js" >"$out/page.js"
+for js in "$game" "$page/page.js"; do
+    esbuild --log-level=warning --target=es2020 --minify <"$js" >"$out/$(basename "$js")"
+done
 
 text=$(mktemp)
 trap 'rm -f "$text" "$text.png"' EXIT
@@ -83,7 +82,7 @@ const [template, out, version, sums, page] = process.argv.slice(1);
 const files = {};
 for (const line of sums.trim().split("\n")) {
   const [hash, file] = line.split(/\s+\*?/);
-  if (file !== "index.html") files[file] = hash;
+  if (file !== "index.html") files[file] = hash.slice(0, 16);
 }
 const text = fs.readFileSync(template, "utf8")
     .replace("@VERSION@", () => version)
