@@ -1,7 +1,7 @@
 // The page's decimal conversions: JavaScript's own (Number and its text), which every engine
 // rounds correctly. The page uses them in place of the C library's strtod and printf, which in
 // WebAssembly carry a software long double: some 9 KB of the page's first load. Only in the
-// browser's build.
+// browser's build, where browser_numbers.js is linked with this layer.
 #pragma once
 
 #ifdef __EMSCRIPTEN__
