@@ -15,6 +15,8 @@
 //                      backdrop) in the next animation frame: what any page that starts this
 //                      module pays. Its first frame is taken where the game's is: at the end of
 //                      the animation frame that drew it.
+//   the idle floor     idle_floor.html: a canvas sized to the page in device pixels as the
+//                      game's, filled once (the backdrop) in an animation frame, and then nothing.
 //   the playing floor  playing_floor.html: a canvas of the game's size (the page in device
 //                      pixels, the game's 1080 x 1920 layout letterboxed in it) redrawn every
 //                      animation frame with the backdrop, 40 rounded rectangles (the canvas's
@@ -45,6 +47,12 @@
 //               answers (the game's log lines on the console, "Handle..."), each 10 s retry
 //               of the interstitial after a failed load, and the end of the start-up overlay's
 //               4 s window (the game's own timed call, HideAfterTime; from the scene's clock)
+//   asleep      the whole browser's CPU a second (utime + stime in /proc/PID/stat, summed over
+//               the browser's process tree: its renderers, the audio and network services and
+//               the rest) over ASLEEP seconds on the settled start screen (?ad-fill=never), from
+//               10 s after the first frame (the sound output has had its 5 s of quiet), game and
+//               idle floor in turn, each in a browser of its own; with the threads that used most
+//               CPU (by name, across the processes)
 // A drawn frame is an animation frame that filled the whole canvas (the game fills its backdrop
 // first in every frame it draws, and so does the playing floor).
 //
@@ -55,18 +63,18 @@
 //   taskset -c 12-14 node bench/web_measure.mjs [LOADS]    after cmake --build --preset web
 // Settings, from the environment: SNAPSUM_WEB_BENCH_ROUNDS=3, SNAPSUM_WEB_BENCH_LOADS=5 (loads
 // of each page at each throttling a round; also the first argument), SNAPSUM_WEB_BENCH_PLAY=10,
-// SNAPSUM_WEB_BENCH_IDLE=30 (seconds a round), SNAPSUM_WEB_BENCH_ONLY=transfer,start,playing,
-// trace,idle (the parts measured), SNAPSUM_WEB_BENCH_TRACES=DIR (keeps each trace there, to open
+// SNAPSUM_WEB_BENCH_IDLE=30, SNAPSUM_WEB_BENCH_ASLEEP=20 (seconds a round),
+// SNAPSUM_WEB_BENCH_ONLY=transfer,start,playing,trace,idle,asleep (the parts measured), SNAPSUM_WEB_BENCH_TRACES=DIR (keeps each trace there, to open
 // in the browser's DevTools).
 import {availableParallelism, cpus, loadavg, tmpdir} from 'node:os';
-import {existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const top = resolve(here, '..');
 const realSite = join(resolve(process.env.SNAPSUM_WEB_BUILD || join(top, 'build', 'web')), 'site');
-const parts = ['transfer', 'start', 'playing', 'trace', 'idle'];
+const parts = ['transfer', 'start', 'playing', 'trace', 'idle', 'asleep'];
 
 function fail(message) {
   console.error('web_measure: ' + message);
@@ -89,6 +97,8 @@ const loads = setting('SNAPSUM_WEB_BENCH_LOADS', process.argv[2] ?? '5',
 const playSeconds = setting('SNAPSUM_WEB_BENCH_PLAY', '10', (v) => v >= 2 && v <= 600,
     'a number of seconds from 2 to 600');
 const idleSeconds = setting('SNAPSUM_WEB_BENCH_IDLE', '30', (v) => v >= 1 && v <= 600,
+    'a number of seconds from 1 to 600');
+const asleepSeconds = setting('SNAPSUM_WEB_BENCH_ASLEEP', '20', (v) => v >= 1 && v <= 600,
     'a number of seconds from 1 to 600');
 const traceDir = process.env.SNAPSUM_WEB_BENCH_TRACES || '';
 const only = (process.env.SNAPSUM_WEB_BENCH_ONLY ?? parts.join(',')).split(/[\s,]+/).filter(Boolean);
@@ -147,6 +157,16 @@ const startFloor = floorPage('Start floor', `
       firstFrame = performance.now();
     });
   }, (e) => console.warn('start floor: ' + e.message));
+`);
+
+const idleFloor = floorPage('Idle floor', `
+  fitCanvas();
+  requestAnimationFrame(() => {
+    const ctx = canvas.getContext('2d', {alpha: false});
+    ctx.fillStyle = '#eef1f6';
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    firstFrame = performance.now();
+  });
 `);
 
 const playingFloor = floorPage('Playing floor', `
@@ -277,6 +297,7 @@ for (const entry of readdirSync(realSite)) {
 }
 writeFileSync(join(served, 'site', 'start_floor.html'), startFloor);
 writeFileSync(join(served, 'site', 'playing_floor.html'), playingFloor);
+writeFileSync(join(served, 'site', 'idle_floor.html'), idleFloor);
 process.env.SNAPSUM_WEB_BUILD = served;
 const h = await import('../tests/web/harness.mjs');
 
@@ -330,6 +351,7 @@ function urls(server) {
     game: server.url + '?ad-fill=never&seed=7',
     start: server.url + 'start_floor.html',
     playing: server.url + 'playing_floor.html',
+    idle: server.url + 'idle_floor.html',
   };
 }
 
@@ -471,7 +493,7 @@ const kinds = [
   'the first frame\'s drawing (its animation frame)',
   'stored values (IndexedDB callbacks)',
   'fonts (FontFace callbacks)',
-  'the page\'s script (page.js) and other callbacks',
+  'the page\'s scripts (page.js, index.html\'s) and other callbacks',
   'the document: parse HTML, style, layout, paint, commit',
   'garbage collection',
   'loading and messages (the browser\'s own work)',
@@ -505,7 +527,8 @@ function kindOf(event, spans) {
   if (/^(wasm\.|v8\.wasm)/.test(name)) {
     return strong(kinds[1]);
   }
-  if (/\/page\.js$/.test(url)) {
+  // The page's script, and index.html's own (its URL is the page's): it reads the store.
+  if (/\/page\.js$/.test(url) || /^https?:\/\/[^/]+\/(\?[^/]*)?$/.test(url)) {
     const fn = String(data.functionName || '');
     if (/on(success|complete|upgradeneeded|error|blocked)$/.test(fn)) {
       return strong(kinds[4]);
@@ -722,6 +745,86 @@ async function idleRound(browser, url) {
   }
 }
 
+// CPU ticks (utime + stime, in 1/100 s) of each process of the tree under `root`, and of each
+// of their threads by name.
+function treeTicks(root) {
+  const parent = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (/^[0-9]+$/.test(entry)) {
+      try {
+        const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+        parent.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      } catch {
+        // gone meanwhile
+      }
+    }
+  }
+  const inTree = (pid) => {
+    for (let at = pid; at > 1; at = parent.get(at) ?? 0) {
+      if (at === root) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const ticks = (stat) => {
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    return Number(fields[11]) + Number(fields[12]);
+  };
+  const processes = new Map();
+  const threads = new Map();
+  for (const pid of parent.keys()) {
+    if (!inTree(pid)) {
+      continue;
+    }
+    try {
+      processes.set(pid, ticks(readFileSync(`/proc/${pid}/stat`, 'utf8')));
+      for (const tid of readdirSync(`/proc/${pid}/task`)) {
+        const stat = readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+        const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+        threads.set(`${pid}/${tid}`, {name, ticks: ticks(stat)});
+      }
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return {processes, threads};
+}
+
+// The whole browser's CPU a second (ms) over `asleepSeconds` on a page at rest, in a browser of
+// its own, and the threads that used most.
+async function asleepRound(url, isGame) {
+  const browser = await h.launch();
+  try {
+    const page = await browser.context.newPage();
+    await page.goto(url);
+    await h.waitFor(page, 'the first frame', () => window.snapsumFirstFrame && window.snapsumFirstFrame());
+    if (isGame) {
+      await h.until(page, 'the start screen', h.settled('Start'));
+    }
+    await page.waitForFunction(() => performance.now() - window.snapsumFirstFrame() > 10000,
+                               undefined, {timeout: 30000, polling: 500});
+    const from = treeTicks(browser.pid);
+    const began = Date.now();
+    await sleep(asleepSeconds * 1000);
+    const to = treeTicks(browser.pid);
+    const seconds = (Date.now() - began) / 1000;
+    let ticks = 0;
+    for (const [pid, t] of to.processes) {
+      ticks += t - (from.processes.get(pid) ?? 0);
+    }
+    const byName = new Map();
+    for (const [id, {name, ticks: t}] of to.threads) {
+      byName.set(name, (byName.get(name) || 0) + t - (from.threads.get(id)?.ticks ?? 0));
+    }
+    const top = [...byName].filter(([, t]) => t > 0).sort((a, b) => b[1] - a[1]).slice(0, 6)
+        .map(([name, t]) => `${name} ${t * 10}`).join(', ');
+    return {perSecond: ticks * 10 / seconds, top};
+  } finally {
+    await browser.close();
+  }
+}
+
 // A row of the table: the medians of the rounds, the median and spread of the rounds' ratios.
 function row(label, game, floor, shown, goal) {
   const ratios = game.map((g, i) => g / floor[i]);
@@ -744,6 +847,7 @@ try {
   const play = [];
   const traces = [];
   const idles = [];
+  const asleep = [];
   if (only.includes('transfer')) {
     progress('transfer');
     output.push(...await transfer(browser, server), '');
@@ -766,9 +870,13 @@ try {
     if (only.includes('idle')) {
       idles.push(await idleRound(browser, pages.game));
     }
+    if (only.includes('asleep')) {
+      asleep.push({game: await asleepRound(pages.game, true),
+                   floor: await asleepRound(pages.idle, false)});
+    }
   }
   const ms = (v) => v.toFixed(0);
-  if (only.includes('start') || only.includes('playing')) {
+  if (only.includes('start') || only.includes('playing') || only.includes('asleep')) {
     output.push('| Figure | Game | Floor | Ratio | Spread | Goal | Met | Floor max/min |',
                 '|---|---|---|---|---|---|---|---|');
   }
@@ -786,6 +894,11 @@ try {
             play.map((p) => p.game.frames), play.map((p) => p.floor.frames), (v) => v.toFixed(1)),
         row('playing: main thread\'s CPU per second (ms) — playing floor',
             play.map((p) => p.game.perSecond), play.map((p) => p.floor.perSecond), (v) => v.toFixed(1)));
+  }
+  if (only.includes('asleep')) {
+    output.push(row(`asleep: the whole browser's CPU a second on the settled start screen, ${asleepSeconds} s (ms) — idle floor`,
+                    asleep.map((r) => r.game.perSecond), asleep.map((r) => r.floor.perSecond),
+                    (v) => v.toFixed(2), 1.2));
   }
   if (only.includes('start')) {
     output.push('', 'The loads (ms), game / start floor, round by round:');
@@ -821,6 +934,13 @@ try {
       output.push(`| ${m === 'font loaded' ? 'the first font loaded' : m} | ${at('game')} | ${at('floor')} |`);
     }
     output.push(`| first frame | ${g.toFixed(0)} | ${f.toFixed(0)} |`);
+  }
+  if (only.includes('asleep')) {
+    output.push('', `The whole browser asleep, ${asleepSeconds} s, round by round: CPU a second (ms), game / idle floor, ` +
+                    'and the threads that used most (ms, summed by name):');
+    asleep.forEach((r, i) => output.push(
+        `  round ${i + 1}: ${r.game.perSecond.toFixed(2)} / ${r.floor.perSecond.toFixed(2)}; game: ${r.game.top || 'none'}; ` +
+        `floor: ${r.floor.top || 'none'}`));
   }
   if (only.includes('idle')) {
     output.push('', `Idle ${idleSeconds} s on the settled start screen, ?ad-fill=never, round by round ` +

@@ -7,9 +7,12 @@ target_link_libraries(snapsum_page PRIVATE snapsum_app snapsum_web)
 target_compile_options(snapsum_page PRIVATE -fno-exceptions)
 set_target_properties(snapsum_page PROPERTIES OUTPUT_NAME snapsum SUFFIX .js)
 # No main: the page calls snapsum_start once the fonts and the stored values are in. The page
-# hands texts over as bytes in the heap (malloc, HEAPU8).
+# hands texts over as bytes in the heap (malloc, HEAPU8), and the module takes nothing else from
+# it (INCOMING_MODULE_JS_API). Binaryen's -Oz after its -Os takes off another half kilobyte.
 target_link_options(snapsum_page PRIVATE
-    -fno-exceptions --no-entry -sFILESYSTEM=0 -sMALLOC=emmalloc -sMODULARIZE=1 -sEXPORT_NAME=createSnapsum
+    -fno-exceptions --no-entry -sBINARYEN_EXTRA_PASSES=-Oz
+    -sINCOMING_MODULE_JS_API=[canvas,instantiateWasm]
+    -sFILESYSTEM=0 -sMALLOC=emmalloc -sMODULARIZE=1 -sEXPORT_NAME=createSnapsum
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sDYNAMIC_EXECUTION=0 -sTEXTDECODER=2
     -sEXPORTED_FUNCTIONS=[_malloc,_free] -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,HEAPU8]
     --js-library ${web_dir}/library.js)
@@ -36,6 +39,11 @@ target_link_options(snapsum_script_page PRIVATE
 find_program(SNAPSUM_PYFTSUBSET pyftsubset PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 find_program(SNAPSUM_RSVG rsvg-convert REQUIRED)
 find_program(SNAPSUM_BROTLI brotli REQUIRED)
+# What makes the first load small: the scripts minified, the icons and the gzip copies
+# recompressed.
+find_program(SNAPSUM_ESBUILD esbuild REQUIRED)
+find_program(SNAPSUM_ZOPFLI zopfli REQUIRED)
+find_program(SNAPSUM_ZOPFLIPNG zopflipng REQUIRED)
 find_program(SNAPSUM_NODE NAMES node nodejs REQUIRED)
 find_path(SNAPSUM_DEJAVU DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu
           NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH REQUIRED)

@@ -19,9 +19,12 @@ if [ "${1:-}" = "--test" ]; then
     # window's end-to-end test.
     packages+=(xvfb xauth xdotool imagemagick jq libclang-rt-14-dev strace python3 util-linux
                x11-utils)
-    # The web page: Emscripten, the font subset and the compressed copies, and the browsers the
-    # page's tests drive (chromium; Firefox ESR and WebKitGTK's WebDriver, run under Xvfb).
-    packages+=(emscripten fonttools python3-brotli brotli chromium firefox-esr webkit2gtk-driver)
+    # The web page: Emscripten, the font subset, the minified scripts (esbuild), the recompressed
+    # icons and gzip copies (zopfli's zopflipng and zopfli) and the brotli copies, and the
+    # browsers the page's tests drive (chromium; Firefox ESR and WebKitGTK's WebDriver, run under
+    # Xvfb).
+    packages+=(emscripten fonttools python3-brotli brotli esbuild zopfli chromium firefox-esr
+               webkit2gtk-driver)
     # node usually comes with its own npm here, and Debian's npm conflicts with that node: only
     # what is missing comes from apt.
     command -v node >/dev/null || packages+=(nodejs)

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+
+#include "scene/browser_numbers.h"
 
 namespace snapsum {
 
@@ -131,6 +134,78 @@ bool FromCharsForm(std::string_view text) {
     return is("inf") || is("nan");
 }
 
+#ifdef __EMSCRIPTEN__
+// What strtod reads whole of the words FromCharsForm lets through, read as the browser reads
+// a decimal (the page carries no strtod): "inf", "infinity", "nan" and "nan(chars)" with any
+// case and an optional '-', and a decimal -?(digits[.digits]|.digits)[(e|E)[+|-]digits].
+std::optional<double> BrowserParse(std::string_view text) {
+    std::string_view rest = text;
+    const bool negative = !rest.empty() && rest.front() == '-';
+    if (negative) {
+        rest.remove_prefix(1);
+    }
+    const auto lower = [](std::string_view word) {
+        std::string folded(word);
+        for (char& c : folded) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        return folded;
+    };
+    const std::string folded = lower(rest);
+    if (folded == "inf" || folded == "infinity") {
+        return negative ? -std::numeric_limits<double>::infinity()
+                        : std::numeric_limits<double>::infinity();
+    }
+    if (folded == "nan" || (folded.starts_with("nan(") && folded.ends_with(")") &&
+                            folded.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz_", 4) ==
+                                folded.size() - 1)) {
+        return negative ? -std::numeric_limits<double>::quiet_NaN()
+                        : std::numeric_limits<double>::quiet_NaN();
+    }
+    std::size_t at = 0;
+    std::size_t digits = 0;
+    bool nonZero = false;
+    const auto run = [&] {
+        for (; at < rest.size() && IsDigit(rest[at]); ++at, ++digits) {
+            nonZero = nonZero || rest[at] != '0';
+        }
+    };
+    run();
+    if (at < rest.size() && rest[at] == '.') {
+        ++at;
+        run();
+    }
+    if (digits == 0) {
+        return std::nullopt;
+    }
+    if (at < rest.size() && (rest[at] == 'e' || rest[at] == 'E')) {
+        std::size_t exponent = at + 1;
+        if (exponent < rest.size() && (rest[exponent] == '+' || rest[exponent] == '-')) {
+            ++exponent;
+        }
+        const std::size_t from = exponent;
+        while (exponent < rest.size() && IsDigit(rest[exponent])) {
+            ++exponent;
+        }
+        if (exponent == from) {
+            return std::nullopt;
+        }
+        at = exponent;
+    }
+    if (at != rest.size()) {
+        return std::nullopt;
+    }
+    const double value = BrowserNumber(text);
+    // Out of range, as strtod says: too large, or a non-zero number read as zero.
+    if (std::isinf(value) || (value == 0.0 && nonZero)) {
+        return std::nullopt;
+    }
+    return value;
+}
+#endif
+
 template <class T, class Read>
 std::optional<T> ParseWhole(std::string_view text, Read read) {
     if (!FromCharsForm(text)) {
@@ -170,7 +245,11 @@ std::string FloatText(float value) {
 }
 
 std::optional<double> ParseDouble(std::string_view text) {
+#ifdef __EMSCRIPTEN__
+    return FromCharsForm(text) ? BrowserParse(text) : std::nullopt;
+#else
     return ParseWhole<double>(text, [](const char* s, char** end) { return std::strtod(s, end); });
+#endif
 }
 
 std::optional<float> ParseFloat(std::string_view text) {

@@ -93,7 +93,7 @@ public:
             if (!args.empty()) {
                 return Failure{"state takes no argument"};
             }
-            out_ << Dump(Json{{"state", StateJson(session_)}}) << '\n';
+            out_ << "{\"state\":" << StateText(session_) << "}\n";
             return std::nullopt;
         }
         return Failure{"unknown command " + Quoted(command)};

@@ -30,6 +30,10 @@ void SoundCues::Update(float /*dt*/) {
     if (lastSeconds_.Next().seconds > 0 && SoundOn()) {
         player_.Play(SoundEffect::tick);
     }
+    if (const bool timed = WholeSecondsLeft() > 0; timed != timed_) {
+        timed_ = timed;
+        player_.KeepAwake(timed);
+    }
 }
 
 bool SoundCues::SoundOn() const {

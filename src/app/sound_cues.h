@@ -2,7 +2,8 @@
 // when the score rises, a wrong answer or time-out when the time-and-score panel is played out,
 // and a soft tick at each of the last seconds of a timed question (app/last_seconds.h) while the
 // sound is on. A wrong answer or time-out also vibrates the device for kWrongBuzzMs, unless the
-// sound is off. (Taps are cued by the scene's press listener.)
+// sound is off. (Taps are cued by the scene's press listener.) While a question is timed the
+// player is told to keep its output awake: those sounds come without a press.
 #pragma once
 
 #include "app/last_seconds.h"
@@ -29,6 +30,7 @@ private:
     const Node* panel_ = nullptr;  // the time-and-score panel
     int lastScore_ = 0;
     bool panelWasOn_ = false;
+    bool timed_ = false;  // as the player was last told
     LastSecondsWatch lastSeconds_;
 };
 

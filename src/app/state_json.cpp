@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/accessible.h"
 #include "app/answer_feedback.h"
-#include "app/float_text.h"
 #include "app/game_session.h"
+#include "app/json_writer.h"
 #include "app/node_paths.h"
 #include "engine/question.h"
 #include "game/ads/ads_mng.h"
@@ -22,185 +20,203 @@
 
 namespace snapsum {
 
-using Json = nlohmann::ordered_json;
-
-Json FloatJson(float value) {
-    if (!std::isfinite(value)) {
-        return nullptr;
-    }
-    // The shortest float text, read as a double, prints back as that same text.
-    return Json(std::strtod(FloatText(value).c_str(), nullptr));
-}
-
 namespace {
 
-Json ColourJson(const Colour& c) {
+void WriteColour(JsonWriter& json, const snapsum::Colour& c) {
     const auto byte = [](float channel) {
         return static_cast<int>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
     };
-    return Json::array({byte(c.r), byte(c.g), byte(c.b), byte(c.a)});
+    json.BeginArray().Int(byte(c.r)).Int(byte(c.g)).Int(byte(c.b)).Int(byte(c.a)).EndArray();
 }
 
-Json NodeJson(const Node& node) {
-    Json entry{{"path", node.path()}, {"active", node.activeInHierarchy()}};
+void WriteStrings(JsonWriter& json, const auto& texts) {
+    json.BeginArray();
+    for (const std::string& text : texts) {
+        json.String(text);
+    }
+    json.EndArray();
+}
+
+void WriteNode(JsonWriter& json, const Node& node) {
+    json.BeginObject();
+    json.Key("path").String(node.path()).Key("active").Bool(node.activeInHierarchy());
     if (node.text() != nullptr) {
-        entry["text"] = node.text()->text();
+        json.Key("text").String(node.text()->text());
     }
     if (node.image() != nullptr) {
-        entry["picture"] = node.image()->picture();
-        entry["colour"] = ColourJson(node.image()->colour());
+        json.Key("picture").String(node.image()->picture());
+        WriteColour(json.Key("colour"), node.image()->colour());
         if (node.image()->outline.a > 0.0f) {
-            entry["outline"] = ColourJson(node.image()->outline);
+            WriteColour(json.Key("outline"), node.image()->outline);
         }
     }
     if (node.button() != nullptr) {
-        entry["held"] = node.button()->held();
-        entry["name"] = ControlName(node);
+        json.Key("held").Bool(node.button()->held()).Key("name").String(ControlName(node));
     }
     if (node.slider() != nullptr) {
-        entry["value"] = FloatJson(node.slider()->value());
+        json.Key("value").Float(node.slider()->value());
     }
     if (node.animator() != nullptr) {
-        entry["on"] = node.animator()->on();
-        entry["animating"] = node.animator()->running();
+        json.Key("on").Bool(node.animator()->on());
+        json.Key("animating").Bool(node.animator()->running());
     }
-    entry["position"] =
-        Json::array({FloatJson(node.rect.position.x), FloatJson(node.rect.position.y)});
+    json.Key("position").BeginArray();
+    json.Float(node.rect.position.x).Float(node.rect.position.y).EndArray();
     // Where it is drawn on the canvas, animations included: [x, y, width, height].
     const Rect drawn = node.CanvasRect();
-    entry["rect"] = Json::array({FloatJson(drawn.min.x), FloatJson(drawn.min.y),
-                                 FloatJson(drawn.size.x), FloatJson(drawn.size.y)});
-    return entry;
+    json.Key("rect").BeginArray().Float(drawn.min.x).Float(drawn.min.y);
+    json.Float(drawn.size.x).Float(drawn.size.y).EndArray();
+    json.EndObject();
 }
 
-Json PanelsJson(const UIMng* ui) {
-    Json panels = Json::array();
-    if (ui == nullptr) {
-        return panels;
-    }
-    for (const Node* panel : {ui->m_Canvas_Start, ui->m_Canvas_SelectLevel, ui->m_Canvas_Question,
-                              ui->m_Canvas_EndGame}) {
-        if (panel != nullptr && panel->activeInHierarchy()) {
-            panels.push_back(panel->name());
+void WritePanels(JsonWriter& json, const UIMng* ui) {
+    json.BeginArray();
+    if (ui != nullptr) {
+        for (const Node* panel : {ui->m_Canvas_Start, ui->m_Canvas_SelectLevel,
+                                  ui->m_Canvas_Question, ui->m_Canvas_EndGame}) {
+            if (panel != nullptr && panel->activeInHierarchy()) {
+                json.String(panel->name());
+            }
         }
     }
-    return panels;
+    json.EndArray();
 }
 
-Json QuestionJson(const QuestionAndAnswerScript* play) {
-    Json question{
-        {"numbers", Json::array()}, {"operators", Json::array()}, {"value", 0}, {"layout", -1}};
-    if (play == nullptr) {
-        return question;
+void WriteQuestion(JsonWriter& json, const QuestionAndAnswerScript* play) {
+    json.BeginObject().Key("numbers").BeginArray();
+    if (play != nullptr) {
+        for (const std::int32_t number : play->numbers()) {
+            json.Int(number);
+        }
     }
-    question["numbers"] = play->numbers();
-    Json operators = Json::array();
-    for (const PhepTinh op : play->operators()) {
-        operators.push_back(static_cast<std::int32_t>(op));
+    json.EndArray().Key("operators").BeginArray();
+    if (play != nullptr) {
+        for (const PhepTinh op : play->operators()) {
+            json.Int(static_cast<std::int32_t>(op));
+        }
     }
-    question["operators"] = operators;
-    question["value"] = play->value();
-    question["layout"] = play->layoutShown();
-    return question;
+    json.EndArray();
+    json.Key("value").Int(play != nullptr ? play->value() : 0);
+    json.Key("layout").Int(play != nullptr ? play->layoutShown() : -1);
+    json.EndObject();
 }
 
-Json AnswersJson(const Scene& scene) {
-    Json answers = Json::array();
+void WriteAnswers(JsonWriter& json, const Scene& scene) {
+    json.BeginArray();
     for (int i = 0; i < 4; ++i) {
         const Node* label = scene.Find(paths::AnswerLabel(i));
-        answers.push_back(label != nullptr && label->text() != nullptr ? label->text()->text()
-                                                                       : std::string{});
+        json.String(label != nullptr && label->text() != nullptr ? label->text()->text()
+                                                                 : std::string_view{});
     }
-    return answers;
+    json.EndArray();
 }
 
-Json LevelSelectJson(const Scene& scene) {
+void WriteLevelSelect(JsonWriter& json, const Scene& scene) {
     const Node* panel = scene.Find(paths::kLevelSelect);
     const LevelCanvasScript* screen =
         panel != nullptr ? panel->GetComponent<LevelCanvasScript>() : nullptr;
     const Node* strip = scene.Find(paths::kStrip);
     const Node* indicators = scene.Find(paths::kIndicators);
-    Json level;
-    level["strip"] =
-        strip != nullptr
-            ? Json::array({FloatJson(strip->rect.position.x), FloatJson(strip->rect.position.y)})
-            : Json::array();
-    level["nowLevel"] = screen != nullptr ? screen->level() : 0;
-    level["isBack"] = screen != nullptr && screen->isBack();
-    level["changing"] = screen != nullptr && screen->isChangingLevel();
-    Json colours = Json::array();
+    json.BeginObject().Key("strip").BeginArray();
+    if (strip != nullptr) {
+        json.Float(strip->rect.position.x).Float(strip->rect.position.y);
+    }
+    json.EndArray();
+    json.Key("nowLevel").Int(screen != nullptr ? screen->level() : 0);
+    json.Key("isBack").Bool(screen != nullptr && screen->isBack());
+    json.Key("changing").Bool(screen != nullptr && screen->isChangingLevel());
+    json.Key("indicators").BeginArray();
     if (indicators != nullptr) {
         for (const Node* dot : indicators->children()) {
             if (dot->image() != nullptr) {
-                colours.push_back(ColourJson(dot->image()->colour()));
+                WriteColour(json, dot->image()->colour());
             }
         }
     }
-    level["indicators"] = colours;
-    return level;
+    json.EndArray().EndObject();
 }
 
 // What the play screen shows of the last answer.
-Json FeedbackJson(const Scene& scene) {
+void WriteFeedback(JsonWriter& json, const Scene& scene) {
     const Node* play = scene.Find(paths::kPlay);
     const AnswerFeedback* feedback =
         play != nullptr ? play->GetComponent<AnswerFeedback>() : nullptr;
-    Json marks = Json::array();
+    json.BeginObject().Key("marks").BeginArray();
     for (int i = 0; i < 4; ++i) {
         const auto mark = feedback != nullptr ? feedback->marks()[static_cast<std::size_t>(i)]
                                               : AnswerFeedback::Mark::none;
-        marks.push_back(mark == AnswerFeedback::Mark::right   ? "right"
-                        : mark == AnswerFeedback::Mark::wrong ? "wrong"
-                                                              : "");
+        json.String(mark == AnswerFeedback::Mark::right   ? "right"
+                    : mark == AnswerFeedback::Mark::wrong ? "wrong"
+                                                          : "");
     }
-    return {{"marks", marks},
-            {"timeUp", feedback != nullptr && feedback->timeUp()},
-            {"barWarning", feedback != nullptr && feedback->barWarns()}};
+    json.EndArray();
+    json.Key("timeUp").Bool(feedback != nullptr && feedback->timeUp());
+    json.Key("barWarning").Bool(feedback != nullptr && feedback->barWarns());
+    json.EndObject();
 }
 
-Json RequestJson(const AdRequest& request) {
-    Json json;
-    json["testDevices"] = request.testDevices;
-    json["keywords"] = request.keywords;
-    json["gender"] = request.gender == AdGender::male     ? "male"
-                     : request.gender == AdGender::female ? "female"
-                                                          : "unknown";
+// `value` in decimal, padded with zeros to `width` characters with its sign, as %0*d pads it.
+std::string Padded(int value, std::size_t width) {
+    const bool negative = value < 0;
+    std::string digits = std::to_string(negative ? -static_cast<long long>(value) : value);
+    const std::size_t room = width - (negative ? 1 : 0);
+    if (digits.size() < room) {
+        digits.insert(0, room - digits.size(), '0');
+    }
+    return negative ? "-" + digits : digits;
+}
+
+void WriteRequest(JsonWriter& json, const AdRequest& request) {
+    json.BeginObject();
+    WriteStrings(json.Key("testDevices"), request.testDevices);
+    WriteStrings(json.Key("keywords"), request.keywords);
+    json.Key("gender").String(request.gender == AdGender::male     ? "male"
+                              : request.gender == AdGender::female ? "female"
+                                                                   : "unknown");
+    json.Key("birthday");
     if (request.birthday) {
-        char date[16];
-        std::snprintf(date, sizeof date, "%04d-%02d-%02d", request.birthday->year,
-                      request.birthday->month, request.birthday->day);
-        json["birthday"] = date;
+        json.String(Padded(request.birthday->year, 4) + "-" + Padded(request.birthday->month, 2) +
+                    "-" + Padded(request.birthday->day, 2));
     } else {
-        json["birthday"] = nullptr;
+        json.Null();
     }
-    json["tagForChildDirectedTreatment"] = request.tagForChildDirectedTreatment
-                                               ? Json(*request.tagForChildDirectedTreatment)
-                                               : Json(nullptr);
-    json["extras"] = request.extras;
-    return json;
+    json.Key("tagForChildDirectedTreatment");
+    if (request.tagForChildDirectedTreatment) {
+        json.Bool(*request.tagForChildDirectedTreatment);
+    } else {
+        json.Null();
+    }
+    json.Key("extras").BeginObject();
+    for (const auto& [name, value] : request.extras) {
+        json.Key(name).String(value);
+    }
+    json.EndObject().EndObject();
 }
 
-Json AdsJson(const SimulatedAdClient* client) {
+void WriteAds(JsonWriter& json, const SimulatedAdClient* client) {
     const AdsMng* ads = AdsMng::Instance();
     const auto state = [client](SimulatedAdClient::State (SimulatedAdClient::*of)() const) {
         return client != nullptr ? SimulatedAdClient::StateName((client->*of)()) : "none";
     };
-    Json json;
-    json["banner"] = state(&SimulatedAdClient::bannerState);
-    json["bannerShown"] = client != nullptr && client->bannerShown();
-    json["interstitial"] = state(&SimulatedAdClient::interstitialState);
-    json["m_timeShowInter"] = FloatJson(ads != nullptr ? ads->m_timeShowInter : 0.0f);
-    json["count"] = ads != nullptr ? ads->count : 0;
-    json["requests"] = client != nullptr ? client->requests().size() : 0;
-    json["lastRequest"] = client == nullptr || client->requests().empty()
-                              ? Json(nullptr)
-                              : RequestJson(client->requests().back());
-    return json;
+    json.BeginObject();
+    json.Key("banner").String(state(&SimulatedAdClient::bannerState));
+    json.Key("bannerShown").Bool(client != nullptr && client->bannerShown());
+    json.Key("interstitial").String(state(&SimulatedAdClient::interstitialState));
+    json.Key("m_timeShowInter").Float(ads != nullptr ? ads->m_timeShowInter : 0.0f);
+    json.Key("count").Int(ads != nullptr ? ads->count : 0);
+    json.Key("requests").Uint(client != nullptr ? client->requests().size() : 0);
+    json.Key("lastRequest");
+    if (client == nullptr || client->requests().empty()) {
+        json.Null();
+    } else {
+        WriteRequest(json, client->requests().back());
+    }
+    json.EndObject();
 }
 
 }  // namespace
 
-Json StateJson(GameSession& session) {
+std::string StateText(GameSession& session) {
     Scene& scene = session.scene();
     const GameMng* game = GameMng::Instance();
     const ScoreMng* score = ScoreMng::Instance();
@@ -208,43 +224,50 @@ Json StateJson(GameSession& session) {
     const QuestionAndAnswerScript* play = QuestionAndAnswerScript::Instance();
     const UIMng* ui = UIMng::Instance();
 
-    Json state;
-    state["time"] = scene.clock();
-    state["seed"] = session.seed() ? Json(*session.seed()) : Json(nullptr);
-    state["panels"] = PanelsJson(ui);
-    state["level"] = game != nullptr ? std::string(LevelName(game->m_levelNow)) : "medium";
-    state["lose"] = game != nullptr && game->m_lose;
-    state["night"] = game != nullptr && game->m_isNightMode;
-    state["volume"] = FloatJson(session.audio().MasterVolume());
-    state["moreTime"] = session.moreTime();
-    state["score"] = score != nullptr ? score->m_nowScore : 0;
-    state["best"] = score != nullptr ? score->m_bestScore : 0;
-    state["question"] = QuestionJson(play);
-    state["answers"] = AnswersJson(scene);
-    state["right"] = play != nullptr ? play->nowAnswer() : std::string{};
-    state["timer"] = {
-        {"counting", timer != nullptr && timer->m_canCountTime},
-        {"left", FloatJson(timer != nullptr ? timer->timeLeft() : 0.0f)},
-        {"bar", FloatJson(ui != nullptr && ui->m_SliderTime != nullptr ? ui->m_SliderTime->value()
-                                                                       : 1.0f)}};
-    state["feedback"] = FeedbackJson(scene);
-    state["announce"] = session.announcer().last();
-    state["levelSelect"] = LevelSelectJson(scene);
-    state["url"] = session.lastUrl();
-    state["ads"] = AdsJson(session.ads());
-    Json store = Json::object();
-    for (const auto& [key, value] : session.store().Contents()) {
-        store[key] = value;
+    JsonWriter json;
+    json.BeginObject();
+    json.Key("time").Double(scene.clock());
+    json.Key("seed");
+    if (session.seed()) {
+        json.Uint(*session.seed());
+    } else {
+        json.Null();
     }
-    state["store"] = store;
-    Json nodes = Json::array();
+    WritePanels(json.Key("panels"), ui);
+    json.Key("level").String(game != nullptr ? LevelName(game->m_levelNow) : "medium");
+    json.Key("lose").Bool(game != nullptr && game->m_lose);
+    json.Key("night").Bool(game != nullptr && game->m_isNightMode);
+    json.Key("volume").Float(session.audio().MasterVolume());
+    json.Key("moreTime").Bool(session.moreTime());
+    json.Key("score").Int(score != nullptr ? score->m_nowScore : 0);
+    json.Key("best").Int(score != nullptr ? score->m_bestScore : 0);
+    WriteQuestion(json.Key("question"), play);
+    WriteAnswers(json.Key("answers"), scene);
+    json.Key("right").String(play != nullptr ? play->nowAnswer() : std::string_view{});
+    json.Key("timer").BeginObject();
+    json.Key("counting").Bool(timer != nullptr && timer->m_canCountTime);
+    json.Key("left").Float(timer != nullptr ? timer->timeLeft() : 0.0f);
+    json.Key("bar").Float(ui != nullptr && ui->m_SliderTime != nullptr ? ui->m_SliderTime->value()
+                                                                       : 1.0f);
+    json.EndObject();
+    WriteFeedback(json.Key("feedback"), scene);
+    json.Key("announce").String(session.announcer().last());
+    WriteLevelSelect(json.Key("levelSelect"), scene);
+    json.Key("url").String(session.lastUrl());
+    WriteAds(json.Key("ads"), session.ads());
+    json.Key("store").BeginObject();
+    for (const auto& [key, value] : session.store().Contents()) {
+        json.Key(key).Int(value);
+    }
+    json.EndObject();
+    json.Key("nodes").BeginArray();
     for (const Node* node : SceneOrder(scene.root())) {
         if (node != &scene.root()) {
-            nodes.push_back(NodeJson(*node));
+            WriteNode(json, *node);
         }
     }
-    state["nodes"] = nodes;
-    return state;
+    json.EndArray().EndObject();
+    return json.Take();
 }
 
 }  // namespace snapsum

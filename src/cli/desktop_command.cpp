@@ -168,8 +168,7 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err) {
     std::optional<StateFile> stateFile;
     const auto writeState = [&stateFile, &game] {
         if (stateFile) {
-            stateFile->Write(StateJson(*game).dump(
-                -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+            stateFile->Write(StateText(*game));
         }
     };
     if (options.stateFile) {

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,10 +36,6 @@ struct Page {
 Page& ThePage() {
     static Page page;
     return page;
-}
-
-std::string Dump(const nlohmann::ordered_json& json) {
-    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 // The session the page's flags ask for (a bad flag is reported and left out); without --seed
@@ -133,6 +128,13 @@ EMSCRIPTEN_KEEPALIVE void snapsum_audio_open() {
     }
 }
 
+// The page's timer for the sound's quiet ran out (snapsum_js_audio_sleep_in).
+EMSCRIPTEN_KEEPALIVE void snapsum_audio_quiet() {
+    if (ThePage().audio) {
+        ThePage().audio->Quiet();
+    }
+}
+
 // The browser's prefers-reduced-motion, at start (as the flag --reduced-motion) and whenever it
 // changes: the game's calm motion.
 EMSCRIPTEN_KEEPALIVE void snapsum_reduced_motion(int reduce) {
@@ -176,7 +178,7 @@ EMSCRIPTEN_KEEPALIVE int snapsum_back() {
 // The scripted-play state of the live game, as `state` prints it.
 EMSCRIPTEN_KEEPALIVE const char* snapsum_state() {
     snapsum::Page& page = ThePage();
-    page.state = page.game ? snapsum::Dump(snapsum::StateJson(*page.game)) : "null";
+    page.state = page.game ? snapsum::StateText(*page.game) : "null";
     return page.state.c_str();
 }
 

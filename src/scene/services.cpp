@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "scene/browser_numbers.h"
+
 namespace snapsum {
 
 namespace {
@@ -12,7 +14,9 @@ namespace {
 constexpr auto kLowest = std::numeric_limits<std::int32_t>::min();
 constexpr auto kHighest = std::numeric_limits<std::int32_t>::max();
 
-// The number in the fewest significant digits that read back to it, NaN and Infinity by name.
+// The number in the fewest significant digits that read back to it, laid out as "%.*g" lays them
+// out ("50.5", "1e+10"), NaN and Infinity by name. The page takes the digits from the browser
+// (which, next to a power of two, may find one fewer).
 std::string NumberText(double number) {
     if (std::isnan(number)) {
         return "NaN";
@@ -20,6 +24,38 @@ std::string NumberText(double number) {
     if (std::isinf(number)) {
         return number > 0 ? "Infinity" : "-Infinity";
     }
+#ifdef __EMSCRIPTEN__
+    if (number == 0.0) {
+        return std::signbit(number) ? "-0" : "0";
+    }
+    // "d.ddde+x": the digits, and the power of ten of the first.
+    const std::string shortest = BrowserShortest(number);
+    const std::size_t e = shortest.find('e');
+    std::string digits = shortest.substr(0, e);
+    if (digits.size() > 1) {
+        digits.erase(1, 1);
+    }
+    const int power = std::atoi(shortest.c_str() + e + 1);
+    const auto count = static_cast<int>(digits.size());
+    std::string text = std::signbit(number) ? "-" : "";
+    if (power < -4 || power >= count) {
+        text += digits.substr(0, 1);
+        if (count > 1) {
+            text += "." + digits.substr(1);
+        }
+        const int shown = power < 0 ? -power : power;
+        text +=
+            std::string(power < 0 ? "e-" : "e+") + (shown < 10 ? "0" : "") + std::to_string(shown);
+    } else if (power < 0) {
+        text += "0." + std::string(static_cast<std::size_t>(-power - 1), '0') + digits;
+    } else {
+        text += digits.substr(0, static_cast<std::size_t>(power + 1));
+        if (count > power + 1) {
+            text += "." + digits.substr(static_cast<std::size_t>(power + 1));
+        }
+    }
+    return text;
+#else
     char text[32];
     for (int digits = 1; digits <= 17; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, number);
@@ -28,6 +64,7 @@ std::string NumberText(double number) {
         }
     }
     return text;
+#endif
 }
 
 std::string WithArticle(const std::string& noun) {

@@ -20,6 +20,10 @@ public:
     virtual ~SoundPlayer() = default;
     // Starts the effect at once, mixed over whatever is playing, at the master volume.
     virtual void Play(SoundEffect effect) = 0;
+    // Whether sounds may come now with no press before them (a timed question runs: its last
+    // seconds tick and its time runs out): a player whose output sleeps while it is quiet keeps
+    // it awake meanwhile, so that none of them waits for the output to wake.
+    virtual void KeepAwake(bool /*awake*/) {}
 };
 
 class SilentSoundPlayer final : public SoundPlayer {

@@ -14,7 +14,7 @@
 #include "app/announcer.h"
 #include "app/keys.h"
 #include "app/node_paths.h"
-#include "app/state_json.h"
+#include "fixtures/state.h"
 #include "fixtures/game_fixture.h"
 #include "game/screens/game_mng.h"
 

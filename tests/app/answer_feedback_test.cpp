@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/node_paths.h"
-#include "app/state_json.h"
+#include "fixtures/state.h"
 #include "fixtures/game_fixture.h"
 
 namespace snapsum {

@@ -6,7 +6,7 @@
 
 #include "app/game_session.h"
 #include "app/session_flags.h"
-#include "app/state_json.h"
+#include "fixtures/state.h"
 
 namespace snapsum {
 namespace {

@@ -1,6 +1,6 @@
 // A page at rest costs a phone nothing: once the start screen has settled and nothing is due, the
 // game asks for no animation frame; while ad loads fail, it wakes only when the ads answer and
-// when the interstitial is asked for again, 10 s after each failure.
+// when the interstitial is asked for again, 10 s after each failure; and its sound output sleeps.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 import * as h from './harness.mjs';
@@ -19,9 +19,16 @@ after(async () => {
 });
 
 // Keeps, in the page, when each animation frame that ran the game began and when each of the
-// game's log lines came.
+// game's log lines came, and the page's audio context.
 function recordFramesAndLog() {
-  window.__idle = {frames: [], log: []};
+  window.__idle = {frames: [], log: [], audio: null};
+  const Audio = window.AudioContext;
+  window.AudioContext = class extends Audio {
+    constructor(...args) {
+      super(...args);
+      window.__idle.audio = this;
+    }
+  };
   const ask = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (callback) => ask((t) => {
     const start = performance.now();
@@ -65,6 +72,9 @@ test('settled with nothing due, the start screen runs no frame for 10 s', async 
   await rest(page, 10000);
   assert.equal(await page.evaluate(() => window.snapsumFrames()), frames,
                'the game ran frames with nothing due');
+  // Nothing has played for 10 s (the close's tap the last): the output sleeps.
+  assert.equal(await page.evaluate(() => window.__idle.audio && window.__idle.audio.state),
+               'suspended', 'the sound output is awake at rest');
   assert.deepEqual(problems, []);
   await context.close();
 });

@@ -36,8 +36,16 @@ void snapsum_js_audio_effect(int effect, const float* samples, int count);
 void snapsum_js_audio_play(int effect);
 void snapsum_js_audio_volume(float volume);
 // The page's audio starts suspended until the player touches it: resumed on every press, before
-// that press's sound is played.
+// that press's sound is played. A sound asked for while the context is not running waits for it
+// to run (its resume), and is played whole then.
 void snapsum_js_audio_resume();
+// The output woken now, where it sleeps: sounds are about to come without a press.
+void snapsum_js_audio_wake();
+// The output put to sleep (its context suspended), unless the browser is found not to resume it
+// without a press (the first sleep finds out): there it stays awake rather than lose a sound.
+void snapsum_js_audio_sleep();
+// snapsum_audio_quiet after `ms`, in place of any earlier; none when `ms` is negative.
+void snapsum_js_audio_sleep_in(double ms);
 
 // IndexedDB: writes go through at once, without waiting. A raise keeps the larger of the stored
 // value and `value` in one transaction; once it is done it tells snapsum_store_settled under

@@ -11,6 +11,10 @@ var SnapsumLibrary = {
     gain: null,
     effects: [],
     voices: [],
+    waiting: [],      // effects asked for while the context was not running
+    waking: null,     // the resume under way
+    sleepTimer: 0,
+    wakesAlone: null, // whether the browser resumes the context without a press, once known
     frame: 0,
     timer: 0,
     decoder: null,
@@ -46,6 +50,44 @@ var SnapsumLibrary = {
         });
       }
       return SnapsumWeb.faces;
+    },
+    // Starts an effect now, on the running context.
+    start: function (effect) {
+      var W = SnapsumWeb;
+      var source = W.audio.createBufferSource();
+      source.buffer = W.effects[effect];
+      source.connect(W.gain);
+      var voices = W.voices;
+      voices.push(source);
+      source.onended = function () {
+        var i = voices.indexOf(source);
+        if (i >= 0) {
+          voices.splice(i, 1);
+        }
+      };
+      // As the desktop's mixer: the oldest of more than 8 voices gives way.
+      if (voices.length > 8) {
+        voices.shift().stop();
+      }
+      source.start();
+    },
+    // Resumes the context, once at a time; the effects waiting start once it runs.
+    wake: function () {
+      var W = SnapsumWeb;
+      var audio = W.audio;
+      if (W.waking || audio.state === 'closed') {
+        return;
+      }
+      W.waking = audio.resume().then(function () {
+        W.waking = null;
+        if (audio.state === 'running') {
+          W.waiting.splice(0).forEach(W.start);
+        }
+      }, function (e) {
+        W.waking = null;
+        W.waiting = [];
+        console.warn('snapsum: the sound cannot start: ' + e.message);
+      });
     },
     path: function (ptr, count) {
       var ctx = SnapsumWeb.ctx;
@@ -267,28 +309,69 @@ var SnapsumLibrary = {
     if (!W.audio || !W.effects[effect]) {
       return;
     }
-    var source = W.audio.createBufferSource();
-    source.buffer = W.effects[effect];
-    source.connect(W.gain);
-    var voices = W.voices;
-    voices.push(source);
-    source.onended = function () {
-      var i = voices.indexOf(source);
-      if (i >= 0) {
-        voices.splice(i, 1);
-      }
-    };
-    // As the desktop's mixer: the oldest of more than 8 voices gives way.
-    if (voices.length > 8) {
-      voices.shift().stop();
+    if (W.audio.state === 'running') {
+      W.start(effect);
+      return;
     }
-    source.start();
+    // Started once the context runs, so that it is heard whole; as many as there are voices.
+    W.waiting.push(effect);
+    if (W.waiting.length > 8) {
+      W.waiting.shift();
+    }
+    W.wake();
   },
   snapsum_js_audio_resume: function () {
     var audio = SnapsumWeb.audio;
     if (audio && audio.state !== 'running') {
-      audio.resume();
+      SnapsumWeb.wake();
     }
+  },
+  snapsum_js_audio_wake: function () {
+    var audio = SnapsumWeb.audio;
+    if (audio && audio.state !== 'running') {
+      SnapsumWeb.wake();
+    }
+  },
+  // The first sleep resumes the context at once, outside any press, to learn whether this
+  // browser does that; where it does not, the context stays awake from then on (it runs again at
+  // the next press), so that a sound with no press before it is never lost.
+  snapsum_js_audio_sleep: function () {
+    var W = SnapsumWeb;
+    var audio = W.audio;
+    if (!audio || audio.state !== 'running' || W.waking || W.wakesAlone === false) {
+      return;
+    }
+    var pressed = navigator.userActivation && navigator.userActivation.isActive;
+    audio.suspend().then(function () {
+      if (W.wakesAlone !== null || pressed) {
+        return;
+      }
+      var woke = false;
+      W.waking = audio.resume().then(function () {
+        woke = audio.state === 'running';
+        W.waking = null;
+        W.waiting.splice(0).forEach(W.start);
+      }, function () {
+        W.waking = null;  // the next press resumes it
+      });
+      setTimeout(function () {
+        W.wakesAlone = woke;
+        if (woke) {
+          _snapsum_audio_quiet();  // asleep again, if nothing has played meanwhile
+        } else {
+          console.log('snapsum: this browser does not resume the sound without a press: it ' +
+                      'stays on');
+        }
+      }, 1000);
+    });
+  },
+  snapsum_js_audio_sleep_in: function (ms) {
+    var W = SnapsumWeb;
+    clearTimeout(W.sleepTimer);
+    W.sleepTimer = ms < 0 ? 0 : setTimeout(function () {
+      W.sleepTimer = 0;
+      _snapsum_audio_quiet();
+    }, ms);
   },
   snapsum_js_audio_volume: function (volume) {
     if (SnapsumWeb.gain) {

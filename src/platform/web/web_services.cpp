@@ -118,6 +118,11 @@ void WebAudio::Open() {
     }
     available_ = true;
     SetMasterVolume(volume_);
+    quietSince_ = emscripten_get_now();
+    if (awake_) {
+        snapsum_js_audio_wake();
+    }
+    PlanSleep();
 }
 
 void WebAudio::SetMasterVolume(float volume) {
@@ -128,10 +133,49 @@ void WebAudio::SetMasterVolume(float volume) {
 }
 
 void WebAudio::Play(SoundEffect effect) {
+    if (volume_ <= 0.0f) {
+        return;
+    }
     Open();
     if (available_) {
         snapsum_js_audio_play(static_cast<int>(effect));
+        quietSince_ = emscripten_get_now();
+        PlanSleep();
     }
+}
+
+void WebAudio::KeepAwake(bool awake) {
+    if (awake == awake_) {
+        return;
+    }
+    awake_ = awake;
+    if (!available_) {
+        return;
+    }
+    if (awake) {
+        snapsum_js_audio_wake();
+    } else {
+        quietSince_ = std::max(quietSince_, emscripten_get_now());
+    }
+    PlanSleep();
+}
+
+void WebAudio::Quiet() {
+    if (!available_ || awake_) {
+        return;
+    }
+    // A timer may run a little early.
+    constexpr double kEarlyMs = 50.0;
+    if (emscripten_get_now() - quietSince_ >= kQuietMs - kEarlyMs) {
+        snapsum_js_audio_sleep();
+    } else {
+        PlanSleep();
+    }
+}
+
+void WebAudio::PlanSleep() {
+    snapsum_js_audio_sleep_in(
+        awake_ ? -1.0 : std::max(0.0, quietSince_ + kQuietMs - emscripten_get_now()));
 }
 
 void WebHaptics::Buzz(int milliseconds) {

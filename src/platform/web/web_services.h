@@ -73,9 +73,15 @@ private:
 // rate, under one gain node that is the master volume. Without Web Audio the game plays silently.
 // The context is opened, and the effects made, by Open: the page calls it once its first frame is
 // drawn (a context costs the start more than anything the first frame needs), and the first sound
-// calls it if it comes sooner.
+// calls it if it comes sooner. An open output costs the browser's audio threads CPU all the
+// time, so it sleeps (the context suspended) once kQuietMs have passed with no sound and since
+// the game last kept it awake (a timed question, whose sounds come without a press); the page
+// wakes it before the next sound, which waits for it, and keeps it awake where the browser will
+// not wake it without a press. A sound at no volume wakes nothing.
 class WebAudio final : public Audio, public SoundPlayer {
 public:
+    static constexpr double kQuietMs = 5000.0;
+
     explicit WebAudio(Diagnostics& diagnostics, float volume = 1.0f)
         : diagnostics_(diagnostics), volume_(volume) {}
 
@@ -85,12 +91,20 @@ public:
     // Applies at once, to the sounds already playing too.
     void SetMasterVolume(float volume) override;
     void Play(SoundEffect effect) override;
+    void KeepAwake(bool awake) override;
+    // The page's timer for the quiet ran out: the output sleeps if nothing has played since.
+    void Quiet();
 
 private:
+    // The page's timer for the moment the output may sleep, or none while it is kept awake.
+    void PlanSleep();
+
     Diagnostics& diagnostics_;
     float volume_;
     bool opened_ = false;
     bool available_ = false;
+    bool awake_ = false;       // kept awake by the game
+    double quietSince_ = 0.0;  // the page's clock (ms) at the last sound, or when last kept awake
 };
 
 // The device's vibrator, through navigator.vibrate where the browser has it.

@@ -1,10 +1,10 @@
-// The game's web page: loads the fonts, the stored values and the game's module together (from
-// the files index.html fetched), starts the game in the canvas before its first frame, and keeps
-// the canvas at the page's size in device pixels (the game listens to the pointers, keys and
-// visibility itself); it hands the game the browser's back button and its wish for reduced
-// motion. For tests and bug reports, on window: snapsumState() (the scripted-play state),
-// snapsumScript(script, args) (a script played on a session of its own, as `snapsum script`
-// plays it), snapsumFrames(), snapsumFirstFrame() and snapsumPagePoint(x, y).
+// The game's web page: loads the fonts and the game's module (from the files index.html fetched),
+// takes the stored values index.html read meanwhile, starts the game in the canvas before its
+// first frame, and keeps the canvas at the page's size in device pixels (the game listens to the
+// pointers, keys and visibility itself); it hands the game the browser's back button and its
+// wish for reduced motion. For tests and bug reports, on window: snapsumState() (the
+// scripted-play state), snapsumScript(script, args) (a script played on a session of its own, as
+// `snapsum script` plays it), snapsumFrames(), snapsumFirstFrame() and snapsumPagePoint(x, y).
 // The page's address may carry the flags of the page's scripts: ?seed=7&ad-fill=never.
 'use strict';
 (function () {
@@ -26,14 +26,11 @@
         .catch((e) => warn('cannot load the font (' + e.message + '): the browser draws its own'));
   }
 
-  // The game's module from the response index.html fetched, compiled as it comes in.
+  // The game's module, which index.html compiled as it came in.
   function instantiateWasm(imports, done) {
-    const response = window.snapsumFetched.response('snapsum.wasm');
-    const compiled = WebAssembly.instantiateStreaming ?
-      response.then((r) => WebAssembly.instantiateStreaming(r, imports)) :
-      response.then((r) => r.arrayBuffer())
-          .then((bytes) => WebAssembly.instantiate(bytes, imports));
-    compiled.then((result) => done(result.instance, result.module), (e) => {
+    const module = window.snapsumFetched.module;
+    module.then((compiled) => WebAssembly.instantiate(compiled, imports)
+        .then((instance) => done(instance, compiled))).catch((e) => {
       warn('the game cannot start: ' + (e && e.message ? e.message : e));
     });
     return {};
@@ -62,57 +59,9 @@
     }
   }
 
-  // Every stored value, read before the game starts; without a readable store the values live
-  // for this page only, and nothing is written over what may be stored. The database holds
-  // `values`, the game's own, and `setAside`, where a value the game cannot read is moved.
-  function readStore() {
-    return new Promise((resolve) => {
-      const none = (why) => resolve({db: null, values: [], why});
-      let open;
-      try {
-        open = indexedDB.open('snapsum', 2);
-      } catch (e) {
-        none(e.message);
-        return;
-      }
-      // From nothing, or from the first version's `values` alone, which keeps its data.
-      open.onupgradeneeded = () => {
-        const db = open.result;
-        for (const name of ['values', 'setAside']) {
-          if (!db.objectStoreNames.contains(name)) {
-            db.createObjectStore(name);
-          }
-        }
-      };
-      open.onerror = () => none(open.error ? open.error.message : 'it cannot be opened');
-      open.onblocked = () => none('another copy of the page holds it');
-      open.onsuccess = () => {
-        const db = open.result;
-        const values = [];
-        let tx;
-        try {
-          tx = db.transaction('values', 'readonly');
-        } catch (e) {
-          none(e.message);
-          return;
-        }
-        const cursor = tx.objectStore('values').openCursor();
-        cursor.onsuccess = () => {
-          const at = cursor.result;
-          if (at) {
-            values.push([at.key, at.value]);
-            at.continue();
-          }
-        };
-        tx.oncomplete = () => resolve({db, values});
-        tx.onabort = () => none(tx.error ? tx.error.message : 'it cannot be read');
-      };
-    });
-  }
-
   // The other pages of the game tell of each best they raise (library.js posts it). Heard from
-  // before the store is read, so that nothing raised meanwhile is missed, and handed to the game
-  // (which judges the value as a stored one) from its start on.
+  // before the store is read (index.html listens first), so that nothing raised meanwhile is
+  // missed, and handed to the game (which judges the value as a stored one) from its start on.
   function hearOtherPages() {
     const early = [];
     let module = null;
@@ -121,23 +70,19 @@
       withBytes(module, [key, type], (at, size, typeAt) =>
         module._snapsum_store_heard(at, size, typeAt, type === 'number' ? value : 0));
     };
-    let channel = null;
-    try {
-      channel = window.BroadcastChannel ? new BroadcastChannel('snapsum') : null;
-    } catch (e) {
-      channel = null;
-    }
-    if (channel) {
-      channel.onmessage = (e) => {
-        const told = e.data;
-        if (told !== null && typeof told === 'object' && typeof told.key === 'string') {
-          if (module) {
-            hand([told.key, told.value]);
-          } else {
-            early.push([told.key, told.value]);
-          }
+    const {channel, told: toldEarly} = window.snapsumFetched;
+    const take = (told) => {
+      if (told !== null && typeof told === 'object' && typeof told.key === 'string') {
+        if (module) {
+          hand([told.key, told.value]);
+        } else {
+          early.push([told.key, told.value]);
         }
-      };
+      }
+    };
+    if (channel) {
+      toldEarly.splice(0).forEach(take);
+      channel.onmessage = (e) => take(e.data);
     }
     return {
       channel,
@@ -389,7 +334,7 @@
   }
 
   const loaded = createSnapsum({canvas, instantiateWasm});
-  Promise.all([loadFonts(), readStore(), loaded]).then(start, (e) => {
+  Promise.all([loadFonts(), window.snapsumFetched.stored, loaded]).then(start, (e) => {
     warn('the game cannot start: ' + (e && e.message ? e.message : e));
   });
 })();
