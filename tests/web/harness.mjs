@@ -27,7 +27,8 @@ const types = {
 // Serves the site on 127.0.0.1 at a free port: the `br` or `gzip` copies (of `encodings`) where
 // the browser takes them, every file as it is otherwise. `sent` counts the bytes sent for each
 // path, `size` holds the size of its last response, and `requests` lists every request as it
-// came: its path, its answer's status and whether it asked with `If-None-Match`.
+// came: its path, its answer's status and whether it asked with `If-None-Match`. `hold(path)`
+// keeps the answers to `path` back until the function it returns is called.
 export async function serveSite({encodings = ['br', 'gzip']} = {}) {
   if (!existsSync(join(siteDir, 'index.html'))) {
     throw new Error(`no site in ${siteDir}: build it with cmake --build --preset web`);
@@ -36,7 +37,8 @@ export async function serveSite({encodings = ['br', 'gzip']} = {}) {
   const size = new Map();
   const requests = [];
   const sockets = new Set();
-  const server = createServer((request, response) => {
+  const held = new Map();
+  const answer = (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const name = normalize(path.endsWith('/') ? path + 'index.html' : path).replace(/^\/+/, '');
     const file = join(siteDir, name);
@@ -75,7 +77,26 @@ export async function serveSite({encodings = ['br', 'gzip']} = {}) {
     size.set(path, bytes.length);
     response.writeHead(200, headers);
     response.end(request.method === 'HEAD' ? undefined : bytes);
+  };
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const waiting = held.get(path);
+    if (waiting) {
+      waiting.push(() => answer(request, response));
+    } else {
+      answer(request, response);
+    }
   });
+  const hold = (path) => {
+    held.set(path, held.get(path) || []);
+    return () => {
+      const waiting = held.get(path) || [];
+      held.delete(path);
+      for (const go of waiting) {
+        go();
+      }
+    };
+  };
   server.on('connection', (socket) => {
     sockets.add(socket);
     socket.on('close', () => sockets.delete(socket));
@@ -88,7 +109,7 @@ export async function serveSite({encodings = ['br', 'gzip']} = {}) {
       socket.destroy();
     }
   });
-  return {url, sent, size, requests, close};
+  return {url, sent, size, requests, hold, close};
 }
 
 export const phone = {
