@@ -247,23 +247,19 @@ async function openFirefox() {
       const window = await until('the Firefox window on the X display',
                                  () => xWindowOf(x.display, 'firefox'));
       // Firefox's accessibility tree, through BiDi's browsingContext.locateNodes by role and name
-      // (puppeteer's ARIA selector). That finds nodes, not names: a node's name is the name of
-      // its role's search that also finds it, of the names its texts offer.
-      const byRole = (role, name = undefined) => p.$$(name === undefined
-        ? `::-p-aria([role="${role}"])` : `::-p-aria([name="${name}"][role="${role}"])`);
-      const named = async (role, node) => {
-        const [offered, at] = await node.evaluate((el) => [
-          [el.getAttribute('aria-label'), el.textContent].filter((t) => t !== null),
-          [...document.querySelectorAll('*')].indexOf(el),
-        ]);
-        for (const name of offered) {
-          for (const other of await byRole(role, name)) {
-            if (await other.evaluate((a, b) => a === b, node)) {
-              return {role, name, at};
-            }
-          }
+      // (puppeteer's frame's own BiDi context: its ARIA selector takes ten times as long). That
+      // finds nodes, not names: a node's name is the one of the names its texts offer whose
+      // search by role and name also finds it.
+      const context = p.mainFrame().browsingContext;
+      const locate = async (role, name = undefined) => context.locateNodes(
+          {type: 'accessibility', value: name === undefined ? {role} : {role, name}});
+      const call = async (fn, self, args) => {
+        const done = await context.defaultRealm.callFunction(String(fn), false,
+                                                             {this: self, arguments: args});
+        if (done.type === 'exception') {
+          throw new Error(`in the page: ${done.exceptionDetails.text}`);
         }
-        return {role, name: null, at};
+        return done.result.value;
       };
       return withHelpers({
         engine: 'firefox',
@@ -291,20 +287,44 @@ async function openFirefox() {
         },
         url: async () => p.url(),
         async accessible(roles) {
-          const found = [];
+          const nodes = [];
           for (const role of roles) {
-            for (const node of await byRole(role)) {
-              found.push(await named(role, node));
+            for (const node of await locate(role)) {
+              nodes.push({role, id: node.sharedId});
             }
+          }
+          if (nodes.length === 0) {
+            return [];
+          }
+          // The names each node's texts offer, and where it stands in the page.
+          const offers = JSON.parse(await call(function (...els) {
+            const all = [...document.querySelectorAll('*')];
+            return JSON.stringify(els.map((el) => [
+              [el.getAttribute('aria-label'), el.textContent].filter((t) => t !== null),
+              all.indexOf(el)]));
+          }, undefined, nodes.map((n) => ({sharedId: n.id}))));
+          const found = [];
+          for (const [i, {role, id}] of nodes.entries()) {
+            const [offered, at] = offers[i];
+            let name = null;
+            for (const candidate of offered) {
+              if ((await locate(role, candidate)).some((n) => n.sharedId === id)) {
+                name = candidate;
+                break;
+              }
+            }
+            found.push({role, name, at});
           }
           return found.sort((a, b) => a.at - b.at).map(({role, name}) => ({role, name}));
         },
         async activate(role, name, how) {
-          const found = await byRole(role, name);
+          const found = await locate(role, name);
           if (found.length !== 1) {
             return false;
           }
-          await found[0].evaluate((el, what) => (what === 'click' ? el.click() : el.focus()), how);
+          await call(function (what) {
+            return what === 'click' ? this.click() : this.focus();
+          }, {sharedId: found[0].sharedId}, [{type: 'string', value: how}]);
           return true;
         },
         screenshot: (name) => p.screenshot({path: shotPath('firefox', name)}),

@@ -301,23 +301,43 @@ export async function swipeLeft(page) {
   await cdp.detach();
 }
 
-// Taps the level button of page `index` of the level select. A level tap counts when released
-// within 0.15 s of frame time: on a machine so busy that one frame outlasts that, the press
-// reads as held, and this taps again as a player would.
-export async function tapLevel(page, index) {
+// Whether the game is at rest: two of the browser's animation frames went by with no frame of
+// the game's (a press the page was given wakes the game, so none is waiting to be read).
+export async function atRest(page) {
+  return page.evaluate(() => new Promise((done) => {
+    const frames = window.snapsumFrames();
+    const still = () => done(window.snapsumFrames() === frames);
+    requestAnimationFrame(() => requestAnimationFrame(still));
+  }));
+}
+
+// Presses the level button of page `index` of the level select with `press(page, path)` (a tap
+// by default). A level's press counts when released within 0.15 s of frame time: on a machine so
+// busy that one frame between the press and its release outlasts that, the press reads as held,
+// and this presses again as a player would, once the game is at rest with the level select still
+// up (never while the first press may yet be read, which would press what comes after it).
+export async function pressLevel(page, index, press = (p, path) => tap(p, path)) {
+  const path = `LevelSelect/Strip/Page${index}/Card/Button`;
   const taken = (x) => x.panels[0] !== 'LevelSelect' || node(x, 'LevelSelect').on === false;
   for (let attempt = 1; ; ++attempt) {
-    const before = (await state(page)).time;
-    await tap(page, `LevelSelect/Strip/Page${index}/Card/Button`);
-    const s = await until(page, 'the level taken or held', (x) => taken(x) || x.time > before + 0.14);
-    if (taken(s)) {
+    await press(page, path);
+    const held = await waitUntil('the level taken, or the game at rest', async () => {
+      if (taken(await state(page))) {
+        return 'taken';
+      }
+      return (await atRest(page)) && !taken(await state(page)) && 'held';
+    });
+    if (held === 'taken') {
       return;
     }
     if (attempt === 3) {
-      throw new Error('three taps on a level button all read as long presses');
+      throw new Error('three presses on a level button all read as long presses');
     }
   }
 }
+
+// Taps the level button of page `index` of the level select (see pressLevel).
+export const tapLevel = (page, index) => pressLevel(page, index);
 
 // From the start screen, a game of the easy level with `rights` right answers and then a wrong
 // one, to the end screen; returns the end screen's state.
