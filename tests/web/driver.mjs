@@ -24,7 +24,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {chromium} from 'playwright-core';
 import puppeteer from 'puppeteer-core';
-import {chromiumPath, phone, shotsDir} from './harness.mjs';
+import {bounded, chromiumPath, phone, shotsDir} from './harness.mjs';
 
 // The engines, or those named in SNAPSUM_ENGINES ("chromium,webkit").
 export const engines = (process.env.SNAPSUM_ENGINES || 'chromium,firefox,webkit').split(',')
@@ -38,7 +38,8 @@ async function until(what, condition, ms = kWait) {
   let last = null;
   for (;;) {
     try {
-      const value = await condition();
+      const value = await bounded(condition(), Math.max(end - Date.now(), 0) + 5000,
+                                  `waited ${ms} ms for ${what}`);
       if (value) {
         return value;
       }

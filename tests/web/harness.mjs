@@ -205,11 +205,25 @@ export async function waitFor(page, what, condition, arg = undefined, ms = 15000
   }
 }
 
+// A look at the condition that began before its wait's end may take this long past it.
+const kGrace = 5000;
+
+// The value of `promise`, or an error saying so once `ms` have passed without one: a page that
+// never answers (its thread stuck, a message lost) fails the wait rather than hangs the suite.
+export function bounded(promise, ms, what) {
+  let timer;
+  const late = new Promise((done, fail) => {
+    timer = setTimeout(() => fail(new Error(`${what}: no answer from the page in ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 // Waits in node for `condition()` to give a truthy value.
 export async function waitUntil(what, condition, ms = 15000) {
   const end = Date.now() + ms;
   for (;;) {
-    const value = await condition();
+    const value = await bounded(condition(), Math.max(end - Date.now(), 0) + kGrace,
+                                `waited ${ms} ms for ${what}`);
     if (value) {
       return value;
     }
