@@ -28,8 +28,8 @@ async function click(page, path, pointer = 'mouse') {
 const pressLevel = (page, index, pointer) =>
   h.pressLevel(page, index, (p, path) => click(p, path, pointer));
 
-// What the page said on its console of the levels error and warning, but the line that tells the
-// seed of the questions dealt.
+// The page's console lines of the levels error and warning, but for the line that tells the seed
+// the questions are dealt with.
 const kSeedLine = /^snapsum: questions dealt with --seed \d+$/;
 async function consoleTrouble(page) {
   return (await page.console()).filter((m) => (m.type === 'error' || m.type === 'warn') &&
