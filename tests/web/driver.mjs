@@ -10,16 +10,21 @@
 //   await page.goto(url);                          // another address in the same tab
 //   await page.evaluate((a) => a + 1, 1);          // a function of the page, one argument
 //   await page.press('Enter'); await page.click(x, y); await page.tap(x, y); await page.back();
+//   await page.reload();                           // the same address again, as the browser does
 //   await page.reader();                           // the DOM layer's roles and names
+//   await page.accessible(['button']);             // as the engine's accessibility tree has them
+//   await page.activate('button', 'Play', 'click'); // a screen reader's double tap, or 'focus'
+//   await page.console();                          // what the page said on its console
+//   await page.screenshot('name');                 // build/web/screenshots/ENGINE-name.png
 //   await browser.close();
 import {spawn, spawnSync} from 'node:child_process';
-import {existsSync, mkdtempSync, rmSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:net';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {chromium} from 'playwright-core';
 import puppeteer from 'puppeteer-core';
-import {chromiumPath, phone} from './harness.mjs';
+import {bounded, chromiumPath, phone, shotsDir} from './harness.mjs';
 
 // The engines, or those named in SNAPSUM_ENGINES ("chromium,webkit").
 export const engines = (process.env.SNAPSUM_ENGINES || 'chromium,firefox,webkit').split(',')
@@ -33,7 +38,8 @@ async function until(what, condition, ms = kWait) {
   let last = null;
   for (;;) {
     try {
-      const value = await condition();
+      const value = await bounded(condition(), Math.max(end - Date.now(), 0) + 5000,
+                                  `waited ${ms} ms for ${what}`);
       if (value) {
         return value;
       }
@@ -94,6 +100,20 @@ function readerItems() {
   }));
 }
 
+// What a screen reader presses in the layer: the roles of its controls.
+export const controlRoles = ['button', 'switch', 'checkbox', 'link'];
+
+// The page's console, as each engine's own tells it: {type, text}, where type is one of error,
+// warn, log, info and debug; an uncaught error or a rejection no one handled is an error.
+const consoleTypes = {warning: 'warn', assert: 'error', trace: 'log', dir: 'log', table: 'log'};
+const consoleType = (type) => consoleTypes[type] || type;
+
+// Where a page's screenshot goes.
+function shotPath(engine, name) {
+  mkdirSync(shotsDir, {recursive: true});
+  return join(shotsDir, `${engine}-${name}.png`);
+}
+
 // What each engine's page offers on top of its own: waits, the layer, a node's centre.
 function withHelpers(page) {
   page.waitFor = async (what, condition, arg = undefined, ms = kWait) => {
@@ -119,18 +139,54 @@ async function openChromium() {
       const context = await browser.newContext({...phone, viewport});
       const p = await context.newPage();
       const problems = [];
-      p.on('pageerror', (e) => problems.push(e.message));
+      const said = [];
+      p.on('pageerror', (e) => {
+        problems.push(e.message);
+        said.push({type: 'error', text: e.message});
+      });
+      p.on('console', (m) => said.push({type: consoleType(m.type()), text: m.text()}));
       await p.goto(url);
+      const cdp = await context.newCDPSession(p);
+      // Chromium's accessibility tree, through the DevTools protocol.
+      const tree = async () => (await cdp.send('Accessibility.getFullAXTree')).nodes
+          .filter((n) => !n.ignored && n.role);
       return withHelpers({
         engine: 'chromium',
         problems: async () => [...problems],
+        console: async () => [...said],
         goto: (to) => p.goto(to),
+        reload: () => p.reload(),
         evaluate: (fn, arg) => p.evaluate(fn, arg),
-        press: (key) => p.keyboard.press(key),
+        press: (key) => p.keyboard.press(key === ' ' ? 'Space' : key),
         click: (x, y) => p.mouse.click(x, y),
         tap: (x, y) => p.touchscreen.tap(x, y),
         back: () => p.goBack(),
         url: async () => p.url(),
+        async accessible(roles) {
+          return (await tree()).filter((n) => roles.includes(n.role.value))
+              .map((n) => ({role: n.role.value, name: n.name ? String(n.name.value) : ''}));
+        },
+        async activate(role, name, how) {
+          const {root} = await cdp.send('DOM.getDocument', {depth: 0});
+          const {nodes} = await cdp.send('Accessibility.queryAXTree',
+                                         {backendNodeId: root.backendNodeId, accessibleName: name,
+                                          role});
+          const found = nodes.filter((n) => !n.ignored && n.backendDOMNodeId);
+          if (found.length !== 1) {
+            return false;
+          }
+          const {object} = await cdp.send('DOM.resolveNode',
+                                          {backendNodeId: found[0].backendDOMNodeId});
+          await cdp.send('Runtime.callFunctionOn', {
+            objectId: object.objectId,
+            functionDeclaration:
+                'function (how) { how === "click" ? this.click() : this.focus(); }',
+            arguments: [{value: how}],
+          });
+          await cdp.send('Runtime.releaseObject', {objectId: object.objectId});
+          return true;
+        },
+        screenshot: (name) => p.screenshot({path: shotPath('chromium', name)}),
         close: () => context.close(),
       });
     },
@@ -179,17 +235,39 @@ async function openFirefox() {
     async newPage(url, {viewport = phone.viewport} = {}) {
       const p = await browser.newPage();
       const problems = [];
-      p.on('pageerror', (e) => problems.push(e.message));
+      const said = [];
+      p.on('pageerror', (e) => {
+        problems.push(e.message);
+        said.push({type: 'error', text: e.message});
+      });
+      p.on('console', (m) => said.push({type: consoleType(m.type()), text: m.text()}));
       await p.setViewport({...viewport, deviceScaleFactor: phone.deviceScaleFactor,
                            hasTouch: true, isMobile: true});
       await p.goto(url);
       await p.bringToFront();
       const window = await until('the Firefox window on the X display',
                                  () => xWindowOf(x.display, 'firefox'));
+      // Firefox's accessibility tree, through BiDi's browsingContext.locateNodes by role and name
+      // (puppeteer's frame's own BiDi context: its ARIA selector takes ten times as long). That
+      // finds nodes, not names: a node's name is the one of the names its texts offer whose
+      // search by role and name also finds it.
+      const context = p.mainFrame().browsingContext;
+      const locate = async (role, name = undefined) => context.locateNodes(
+          {type: 'accessibility', value: name === undefined ? {role} : {role, name}});
+      const call = async (fn, self, args) => {
+        const done = await context.defaultRealm.callFunction(String(fn), false,
+                                                             {this: self, arguments: args});
+        if (done.type === 'exception') {
+          throw new Error(`in the page: ${done.exceptionDetails.text}`);
+        }
+        return done.result.value;
+      };
       return withHelpers({
         engine: 'firefox',
         problems: async () => [...problems],
+        console: async () => [...said],
         goto: (to) => p.goto(to),
+        reload: () => p.reload(),
         evaluate: (fn, arg) => p.evaluate(fn, arg),
         // Real X key events to the focused window: BiDi's own do not press a focused button.
         async press(key) {
@@ -209,6 +287,48 @@ async function openFirefox() {
           p.goBack().catch(() => {});
         },
         url: async () => p.url(),
+        async accessible(roles) {
+          const nodes = [];
+          for (const role of roles) {
+            for (const node of await locate(role)) {
+              nodes.push({role, id: node.sharedId});
+            }
+          }
+          if (nodes.length === 0) {
+            return [];
+          }
+          // The names each node's texts offer, and where it stands in the page.
+          const offers = JSON.parse(await call(function (...els) {
+            const all = [...document.querySelectorAll('*')];
+            return JSON.stringify(els.map((el) => [
+              [el.getAttribute('aria-label'), el.textContent].filter((t) => t !== null),
+              all.indexOf(el)]));
+          }, undefined, nodes.map((n) => ({sharedId: n.id}))));
+          const found = [];
+          for (const [i, {role, id}] of nodes.entries()) {
+            const [offered, at] = offers[i];
+            let name = null;
+            for (const candidate of offered) {
+              if ((await locate(role, candidate)).some((n) => n.sharedId === id)) {
+                name = candidate;
+                break;
+              }
+            }
+            found.push({role, name, at});
+          }
+          return found.sort((a, b) => a.at - b.at).map(({role, name}) => ({role, name}));
+        },
+        async activate(role, name, how) {
+          const found = await locate(role, name);
+          if (found.length !== 1) {
+            return false;
+          }
+          await call(function (what) {
+            return what === 'click' ? this.click() : this.focus();
+          }, {sharedId: found[0].sharedId}, [{type: 'string', value: how}]);
+          return true;
+        },
+        screenshot: (name) => p.screenshot({path: shotPath('firefox', name)}),
         close: () => p.close(),
       });
     },
@@ -319,11 +439,25 @@ async function openWebKit() {
       // MiniBrowser's window is at least as wide as its toolbar: the page is about 450 CSS
       // pixels wide at a scale of 1.
       await command('POST', `${at}/window/rect`, {width: viewport.width, height: viewport.height});
-      // The page's uncaught errors, kept by the page itself: this protocol has no events.
+      // The page's console and uncaught errors, kept by the page itself: this protocol has no
+      // events, so what the page says before this runs (once a navigation is done) is not seen.
       const watch = () => {
         if (!window.snapsumProblems) {
           window.snapsumProblems = [];
-          window.addEventListener('error', (e) => window.snapsumProblems.push(e.message));
+          window.snapsumConsole = [];
+          const keep = (type, text) => window.snapsumConsole.push({type, text});
+          for (const type of ['error', 'warn', 'log', 'info', 'debug']) {
+            const said = console[type];
+            console[type] = function (...args) {
+              keep(type, args.map(String).join(' '));
+              return said.apply(this, args);
+            };
+          }
+          window.addEventListener('error', (e) => {
+            window.snapsumProblems.push(e.message);
+            keep('error', e.message);
+          });
+          window.addEventListener('unhandledrejection', (e) => keep('error', String(e.reason)));
         }
       };
       // The function's value, a promise's once settled; a throw in the page is thrown here.
@@ -352,13 +486,25 @@ async function openWebKit() {
           {type: 'pointerUp', button: 0},
         ],
       }]);
+      // WebKit's accessibility tree, through WebDriver's computed role and label of an element.
+      const element = (id) => ({'element-6066-11e4-a52e-4f735466cecf': id});
+      const elements = async (css) => (await command('POST', `${at}/elements`,
+                                                     {using: 'css selector', value: css}))
+          .map((e) => Object.values(e)[0]);
+      const roleOf = (id) => command('GET', `${at}/element/${id}/computedrole`);
+      const labelOf = (id) => command('GET', `${at}/element/${id}/computedlabel`);
       await command('POST', `${at}/url`, {url});
       await evaluate(watch).catch(() => {});
       const page = withHelpers({
         engine: 'webkit',
         problems: async () => (await evaluate(() => window.snapsumProblems || [])),
+        console: async () => (await evaluate(() => window.snapsumConsole || [])),
         async goto(to) {
           await command('POST', `${at}/url`, {url: to});
+          await evaluate(watch).catch(() => {});
+        },
+        async reload() {
+          await command('POST', `${at}/refresh`, {});
           await evaluate(watch).catch(() => {});
         },
         evaluate,
@@ -372,6 +518,45 @@ async function openWebKit() {
         tap: (cx, cy) => pointer('touch', cx, cy),
         back: () => command('POST', `${at}/back`, {}),
         url: () => command('GET', `${at}/url`),
+        async accessible(roles) {
+          const found = [];
+          for (const id of await elements('body *:not(script)')) {
+            // An element WebKit's tree leaves out has no role to tell.
+            const role = await roleOf(id).catch(() => null);
+            if (roles.includes(role)) {
+              found.push({role, name: await labelOf(id)});
+            }
+          }
+          return found;
+        },
+        // The layer's nodes that offer the name are asked what WebKit makes of them.
+        async activate(role, name, how) {
+          const ids = await elements('#reader *');
+          const offered = await command('POST', `${at}/execute/sync`, {
+            script: `const want = arguments[0];
+              return [].slice.call(arguments, 1).map((el) =>
+                el.textContent === want || el.getAttribute('aria-label') === want);`,
+            args: [name, ...ids.map(element)],
+          });
+          const found = [];
+          for (const [i, id] of ids.entries()) {
+            if (offered[i] && await roleOf(id) === role && await labelOf(id) === name) {
+              found.push(id);
+            }
+          }
+          if (found.length !== 1) {
+            return false;
+          }
+          await command('POST', `${at}/execute/sync`, {
+            script: 'arguments[1] === "click" ? arguments[0].click() : arguments[0].focus();',
+            args: [element(found[0]), how],
+          });
+          return true;
+        },
+        async screenshot(name) {
+          const png = await command('GET', `${at}/screenshot`);
+          writeFileSync(shotPath('webkit', name), Buffer.from(png, 'base64'));
+        },
         // The window stays for the next page; this one stops.
         close: () => command('POST', `${at}/url`, {url: 'about:blank'}),
       });

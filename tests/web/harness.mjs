@@ -27,7 +27,8 @@ const types = {
 // Serves the site on 127.0.0.1 at a free port: the `br` or `gzip` copies (of `encodings`) where
 // the browser takes them, every file as it is otherwise. `sent` counts the bytes sent for each
 // path, `size` holds the size of its last response, and `requests` lists every request as it
-// came: its path, its answer's status and whether it asked with `If-None-Match`.
+// came: its path, its answer's status and whether it asked with `If-None-Match`. `hold(path)`
+// keeps the answers to `path` back until the function it returns is called.
 export async function serveSite({encodings = ['br', 'gzip']} = {}) {
   if (!existsSync(join(siteDir, 'index.html'))) {
     throw new Error(`no site in ${siteDir}: build it with cmake --build --preset web`);
@@ -36,7 +37,8 @@ export async function serveSite({encodings = ['br', 'gzip']} = {}) {
   const size = new Map();
   const requests = [];
   const sockets = new Set();
-  const server = createServer((request, response) => {
+  const held = new Map();
+  const answer = (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const name = normalize(path.endsWith('/') ? path + 'index.html' : path).replace(/^\/+/, '');
     const file = join(siteDir, name);
@@ -75,7 +77,26 @@ export async function serveSite({encodings = ['br', 'gzip']} = {}) {
     size.set(path, bytes.length);
     response.writeHead(200, headers);
     response.end(request.method === 'HEAD' ? undefined : bytes);
+  };
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const waiting = held.get(path);
+    if (waiting) {
+      waiting.push(() => answer(request, response));
+    } else {
+      answer(request, response);
+    }
   });
+  const hold = (path) => {
+    held.set(path, held.get(path) || []);
+    return () => {
+      const waiting = held.get(path) || [];
+      held.delete(path);
+      for (const go of waiting) {
+        go();
+      }
+    };
+  };
   server.on('connection', (socket) => {
     sockets.add(socket);
     socket.on('close', () => sockets.delete(socket));
@@ -88,7 +109,7 @@ export async function serveSite({encodings = ['br', 'gzip']} = {}) {
       socket.destroy();
     }
   });
-  return {url, sent, size, requests, close};
+  return {url, sent, size, requests, hold, close};
 }
 
 export const phone = {
@@ -184,11 +205,25 @@ export async function waitFor(page, what, condition, arg = undefined, ms = 15000
   }
 }
 
+// A look at the condition that began before its wait's end may take this long past it.
+const kGrace = 5000;
+
+// The value of `promise`, or an error saying so once `ms` have passed without one: a page that
+// never answers (its thread stuck, a message lost) fails the wait rather than hangs the suite.
+export function bounded(promise, ms, what) {
+  let timer;
+  const late = new Promise((done, fail) => {
+    timer = setTimeout(() => fail(new Error(`${what}: no answer from the page in ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 // Waits in node for `condition()` to give a truthy value.
 export async function waitUntil(what, condition, ms = 15000) {
   const end = Date.now() + ms;
   for (;;) {
-    const value = await condition();
+    const value = await bounded(condition(), Math.max(end - Date.now(), 0) + kGrace,
+                                `waited ${ms} ms for ${what}`);
     if (value) {
       return value;
     }
@@ -280,23 +315,43 @@ export async function swipeLeft(page) {
   await cdp.detach();
 }
 
-// Taps the level button of page `index` of the level select. A level tap counts when released
-// within 0.15 s of frame time: on a machine so busy that one frame outlasts that, the press
-// reads as held, and this taps again as a player would.
-export async function tapLevel(page, index) {
+// Whether the game is at rest: two of the browser's animation frames went by with no frame of
+// the game's (a press the page was given wakes the game, so none is waiting to be read).
+export async function atRest(page) {
+  return page.evaluate(() => new Promise((done) => {
+    const frames = window.snapsumFrames();
+    const still = () => done(window.snapsumFrames() === frames);
+    requestAnimationFrame(() => requestAnimationFrame(still));
+  }));
+}
+
+// Presses the level button of page `index` of the level select with `press(page, path)` (a tap
+// by default). A level's press counts when released within 0.15 s of frame time: on a machine so
+// busy that one frame between the press and its release outlasts that, the press reads as held,
+// and this presses again as a player would, once the game is at rest with the level select still
+// up (never while the first press may yet be read, which would press what comes after it).
+export async function pressLevel(page, index, press = (p, path) => tap(p, path)) {
+  const path = `LevelSelect/Strip/Page${index}/Card/Button`;
   const taken = (x) => x.panels[0] !== 'LevelSelect' || node(x, 'LevelSelect').on === false;
   for (let attempt = 1; ; ++attempt) {
-    const before = (await state(page)).time;
-    await tap(page, `LevelSelect/Strip/Page${index}/Card/Button`);
-    const s = await until(page, 'the level taken or held', (x) => taken(x) || x.time > before + 0.14);
-    if (taken(s)) {
+    await press(page, path);
+    const held = await waitUntil('the level taken, or the game at rest', async () => {
+      if (taken(await state(page))) {
+        return 'taken';
+      }
+      return (await atRest(page)) && !taken(await state(page)) && 'held';
+    });
+    if (held === 'taken') {
       return;
     }
     if (attempt === 3) {
-      throw new Error('three taps on a level button all read as long presses');
+      throw new Error('three presses on a level button all read as long presses');
     }
   }
 }
+
+// Taps the level button of page `index` of the level select (see pressLevel).
+export const tapLevel = (page, index) => pressLevel(page, index);
 
 // From the start screen, a game of the easy level with `rights` right answers and then a wrong
 // one, to the end screen; returns the end screen's state.

@@ -1,5 +1,7 @@
-// The page as an installed app: chromium finds it installable, it starts offline from the
-// service worker's copy once loaded, and a hidden page runs no frames and passes no scene time.
+// The page as an installed app in chromium: it is found installable, a hidden page runs no
+// frames and passes no scene time, the simulated ads show and close, and the rate button opens
+// the store's page. (engines_test.mjs plays it offline and by the mouse and a finger in each
+// engine.)
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 import * as h from './harness.mjs';
@@ -25,18 +27,6 @@ test('chromium finds the page installable', async () => {
   assert.deepEqual(installabilityErrors, []);
   const {errors} = await cdp.send('Page.getAppManifest');
   assert.deepEqual(errors, []);
-  await page.close();
-});
-
-test('after the first load the game starts and plays offline', async () => {
-  const offline = await h.serveSite();
-  const {page} = await h.openGame(browser.context, offline.url + '?ad-fill=never');
-  await h.waitFor(page, 'the service worker in control', () => navigator.serviceWorker.controller);
-  await offline.close();
-  await h.reload(page);
-  const end = await h.playGame(page, 1);
-  assert.equal(end.score, 1);
-  await h.screenshot(page, 'offline-end');
   await page.close();
 });
 
@@ -86,18 +76,6 @@ test('the simulated ad network: the start-up interstitial closes with a tap, the
     x.ads.interstitial !== 'shown' && x.ads.bannerShown && h.settled('Start')(x));
   assert.ok(h.node(s, 'AdBanner').active);
   await h.screenshot(page, 'ads-banner');
-  await page.close();
-});
-
-test('a touch counts once, not again as the mouse, and the mouse presses too', async () => {
-  const {page} = await h.openGame(browser.context, server.url + '?ad-fill=never');
-  await h.until(page, 'the start screen', h.settled('Start'));
-  // Counted twice, a tap would switch the mode and back.
-  await h.tap(page, 'Start/ModeButton');
-  await h.until(page, 'night after one tap', (s) => s.night && h.settled('Start')(s));
-  const at = await h.centreOf(page, 'Start/ModeButton');
-  await page.mouse.click(at.x, at.y);
-  await h.until(page, 'day after one click', (s) => !s.night && h.settled('Start')(s));
   await page.close();
 });
 

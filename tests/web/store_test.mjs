@@ -71,7 +71,9 @@ test('a page that read a lower best cannot put it back', async () => {
     const ahead = await h.openGame(browser.context, game());
     await h.playGame(ahead.page, 2);
     await h.waitUntil('the higher best stored', async () => await h.storedValue(ahead.page, 'Best Score') === 2);
-    // The first page still holds the best it read at load, 0, and raises it to 1.
+    // The first page still holds the best it read at load, 0, and raises it to 1 (played in
+    // front, where a page gets its animation frames at their pace).
+    await behind.page.bringToFront();
     const end = await h.playGame(behind.page, 1);
     assert.equal(end.score, 1);
     // The raise reads and writes in one transaction: IndexedDB keeps 2, and the page's own copy
