@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 
+#include "platform/sdl/event_wait.h"
 #include "platform/sdl/font_locator.h"
 #include "platform/sdl/hang_up_quits.h"
 #include "platform/sdl/key_name.h"
@@ -100,8 +101,8 @@ bool IsPress(const SDL_Event& event) {
 
 class Desktop {
 public:
-    Desktop(const DesktopOptions& options, Scene& scene, const DesktopHooks& hooks)
-        : options_(options), scene_(scene), hooks_(hooks) {}
+    Desktop(const DesktopOptions& options, Scene& scene, const DesktopHooks& hooks, EventWait& wait)
+        : options_(options), scene_(scene), hooks_(hooks), wait_(wait) {}
 
     bool Open(std::string& error);
     void Run();
@@ -136,6 +137,7 @@ private:
     const DesktopOptions& options_;
     Scene& scene_;
     const DesktopHooks& hooks_;
+    EventWait& wait_;
     WindowPtr window_;
     RendererPtr renderer_;
     std::unique_ptr<SdlPainter> painter_;
@@ -194,6 +196,7 @@ bool Desktop::Open(std::string& error) {
     }
     pictures_ = painter_->FromAtlas(hooks_.pictures);
     Measure();
+    wait_.Watch(*window_);
     return true;
 }
 
@@ -382,8 +385,8 @@ bool Desktop::WaitUntil(Uint64 deadline, bool wake) {
         if (ms < 1.0) {
             break;
         }
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min(ms, 1e9))) != 0 &&
-            Handle(event) && (wake || IsPress(event))) {
+        if (wait_.Next(event, static_cast<int>(std::min(ms, 1e9))) && Handle(event) &&
+            (wake || IsPress(event))) {
             woken = true;
             break;
         }
@@ -399,7 +402,7 @@ bool Desktop::Sleep() {
         return WaitUntil(*end_, true);
     }
     SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) {
+    if (!wait_.Next(event, -1)) {
         running_ = false;
         return false;
     }
@@ -498,9 +501,11 @@ int RunDesktop(const DesktopOptions& options, Scene& scene, const DesktopHooks& 
         err << "snapsum: " << error << '\n';
         return 1;
     }
-    const HangUpQuits hangUp;
+    // Made before the hang-up's thread, which wakes it, and gone after it.
+    EventWait wait;
+    const HangUpQuits hangUp(wait.WakeEnd());
     // The window and its renderer go before the video subsystem does.
-    auto desktop = std::make_unique<Desktop>(options, scene, hooks);
+    auto desktop = std::make_unique<Desktop>(options, scene, hooks, wait);
     if (!desktop->Open(error)) {
         err << "snapsum: " << error << '\n';
         return 1;
