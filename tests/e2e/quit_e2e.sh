@@ -85,7 +85,7 @@ wait_for_window() {
             expect_exit 0 "before it showed"
             fail "the game exited before its window showed"
         fi
-        [ "$(micros)" -lt $deadline ] || fail "no Snapsum window within 30 s (waiting for $1)"
+        [ "$(micros)" -lt $deadline ] || stalled "no Snapsum window within 30 s (waiting for $1)"
         sleep 0.02
     done
 }
@@ -98,7 +98,7 @@ wait_asleep() {
         sleep 0.25
         second=$(cut -d ' ' -f 3 "/proc/$game_pid/task/$game_pid/schedstat" 2>/dev/null || true)
         [ -z "$first" ] || [ "$first" != "$second" ] || return 0
-        [ "$(micros)" -lt $deadline ] || fail "the window did not fall asleep within 30 s"
+        [ "$(micros)" -lt $deadline ] || stalled "the window did not fall asleep within 30 s"
     done
 }
 
@@ -140,7 +140,7 @@ for ((launch = E2E_QUIT_LANE, turn = 0; launch < launches; launch += lanes, turn
     esac
     deadline=$(($(micros) + 20 * 1000000))
     while kill -0 "$game_pid" 2>/dev/null; do
-        [ "$(micros)" -lt $deadline ] || fail "$what did not exit within 20 s"
+        [ "$(micros)" -lt $deadline ] || stalled "$what did not exit within 20 s"
         sleep 0.05
     done
     status=0
