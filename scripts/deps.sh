@@ -16,9 +16,11 @@ if [ "${1:-}" = "--test" ]; then
     # libclang-rt-14-dev holds libFuzzer and clang's sanitizer runtimes, for the fuzz preset;
     # strace kills the game on each system call of a save in the store's kill tests; python3
     # and taskset (util-linux) run bench/run; xprop (x11-utils) reads the window's icon in the
-    # window's end-to-end test.
+    # window's end-to-end test; gdb shows where a stalled window's threads stand when a wait of
+    # those tests runs out; perl's X11::Protocol presses the window's close button as a window
+    # manager does in the quitting test.
     packages+=(xvfb xauth xdotool imagemagick jq libclang-rt-14-dev strace python3 util-linux
-               x11-utils)
+               x11-utils gdb libx11-protocol-perl)
     # The web page: Emscripten, the font subset, the minified scripts (esbuild), the recompressed
     # icons and gzip copies (zopfli's zopflipng and zopfli) and the brotli copies, and the
     # browsers the page's tests drive (chromium; Firefox ESR and WebKitGTK's WebDriver, run under

@@ -141,6 +141,13 @@ int RunDesktopCommand(const DesktopCommandOptions& options, std::ostream& err) {
     // Nothing the window does (SDL, fontconfig, the sound, the programs it starts) has anything
     // to say on standard output.
     const QuietStdout quiet;
+    // No display, no game: that one line is all there is to say, before the log, the store, the
+    // sound or the seed have their say.
+    DesktopVideo video;
+    if (std::string error; !video.Open(error)) {
+        err << "snapsum: " << error << '\n';
+        return 1;
+    }
     StderrDiagnostics diagnostics;
     DesktopLog log(OpenLogFile(diagnostics), options.verbose);
     if (const auto seed = SeedFromSystemUnlessGiven(session)) {

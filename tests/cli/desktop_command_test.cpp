@@ -1,10 +1,15 @@
 // `snapsum` and `snapsum play` as far as the command line goes: the help that lists the window's
-// flags, the flags refused before any window opens, and where the window keeps its log.
+// flags and fits a terminal, the version, the flags refused before any window opens, the one
+// line without a display, and where the window keeps its log.
 #include "cli/desktop_command.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -94,6 +99,88 @@ TEST(DesktopCommand, TheHelpListsTheWindowsFlagsWithTheirTypes) {
     const Outcome top = Snapsum({"--help"});
     for (const std::string command : {"play", "questions", "script"}) {
         EXPECT_NE(top.out.find("\n  " + command + " "), std::string::npos) << top.out;
+    }
+}
+
+TEST(DesktopCommand, TheVersionIsTheProjects) {
+    const Outcome run = Snapsum({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "snapsum " SNAPSUM_PROJECT_VERSION "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+// Every help fits a terminal of 80 columns: a flag's text goes on in its own column, and no word
+// is lost on the way.
+TEST(DesktopCommand, EveryHelpFitsEightyColumns) {
+    const std::string column(30, ' ');
+    const std::string verbose =
+        "Write the game's log to standard error as well as to its file "
+        "($XDG_STATE_HOME/snapsum/snapsum.log, else ~/.local/state/snapsum/snapsum.log) ";
+    const struct {
+        std::vector<std::string> args;
+        bool windowFlags;
+    } cases[] = {{{"--help"}, true},
+                 {{"play", "--help"}, true},
+                 {{"questions", "--help"}, false},
+                 {{"script", "--help"}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const Outcome run = Snapsum(c.args);
+        ASSERT_EQ(run.status, 0);
+        std::istringstream lines(run.out);
+        std::string words;
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 80U) << line;
+            std::istringstream split(line);
+            for (std::string word; split >> word;) {
+                words += word + ' ';
+            }
+        }
+        if (c.windowFlags) {
+            EXPECT_NE(words.find(verbose), std::string::npos) << run.out;
+            const std::size_t flag = run.out.find("\n  --verbose ");
+            ASSERT_NE(flag, std::string::npos) << run.out;
+            const std::size_t next = run.out.find('\n', flag + 1);
+            EXPECT_EQ(run.out.substr(next, column.size() + 2), "\n" + column + "t") << run.out;
+        }
+    }
+}
+
+// Without a display the program says so in one line and exits with status 1, before the sound,
+// the log, the store or the seed line have anything to say (the sound here cannot open at all).
+TEST(DesktopCommand, WithoutADisplayTheOneLineSayingSoIsAll) {
+    const char* binary = std::getenv("SNAPSUM_BINARY");
+    ASSERT_NE(binary, nullptr) << "SNAPSUM_BINARY is not set";
+    fixtures::TempDir temp;
+    const std::filesystem::path dir = temp.Path();
+    const std::string line = "snapsum: no display to open the window on (";
+    const struct {
+        std::string display;
+        std::string error;
+    } cases[] = {
+        {"-u DISPLAY", line + "DISPLAY and WAYLAND_DISPLAY are not set)\n"},
+        {"DISPLAY=:99999", line + "cannot open DISPLAY ':99999')\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display);
+        // The sanitizers' build keeps quiet about the system libraries' own leaks.
+        const std::string command =
+            "timeout 60 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + c.display +
+            " SDL_AUDIODRIVER=none LSAN_OPTIONS=suppressions='" SNAPSUM_SOURCE_DIR
+            "/tests/e2e/lsan.supp:print_suppressions=0' HOME='" +
+            dir.string() + "' XDG_STATE_HOME='" + (dir / "state").string() + "' '" + binary +
+            "' --data-dir '" + (dir / "data").string() + "' >'" + (dir / "out").string() + "' 2>'" +
+            (dir / "err").string() + "'";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        const auto read = [&dir](const char* name) {
+            std::ostringstream text;
+            text << std::ifstream(dir / name).rdbuf();
+            return text.str();
+        };
+        EXPECT_EQ(read("err"), c.error);
+        EXPECT_EQ(read("out"), "");
+        EXPECT_FALSE(std::filesystem::exists(dir / "state")) << "a log with no game";
     }
 }
 

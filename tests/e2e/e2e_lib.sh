@@ -1,8 +1,9 @@
 # What the real-window tests share, sourced by each with its own arguments: the tools it needs,
 # the run inside a private Xvfb (the script starts again there), a work directory removed once
-# the game has exited, failing with the game's state and standard error, waiting for the state
-# file, the window's geometry and clicks at a node's middle, the screen's pixels, and the game's
-# exit. The sourcing script sets e2e_name (the name failures start with) and e2e_tools first,
+# the game has exited, failing with the game's state, standard error and log, waiting for the
+# state file (a wait that runs out says whether the game still runs and where each of its threads
+# stands, or how it ended), the window's geometry and clicks at a node's middle, the screen's
+# pixels, and the game's exit. The sourcing script sets e2e_name (the name failures start with) and e2e_tools first,
 # and game_pid once it has started the game (launch_to_start sets it).
 
 for tool in "${e2e_tools[@]}"; do
@@ -35,12 +36,53 @@ state="$work/state.json"
 fail() {
     echo "$e2e_name: $*" >&2
     [ -f "$state" ] && jq -c 'del(.nodes)' "$state" >&2 || true
-    [ -f "$work/game.err" ] && tail -n 20 "$work/game.err" >&2 || true
+    if [ -z "${err_shown:-}" ] && [ -s "$work/game.err" ]; then
+        echo "standard error's last lines:" >&2
+        tail -n 20 "$work/game.err" >&2
+    fi
     if [ -s "$work/game.out" ]; then
         echo "standard output:" >&2
         head -c 2000 "$work/game.out" >&2
     fi
+    # The tests keep the game's log in their work directory (XDG_STATE_HOME), never the user's.
+    local log="${XDG_STATE_HOME:-}/snapsum/snapsum.log"
+    if [ -n "${XDG_STATE_HOME:-}" ] && [ -s "$log" ]; then
+        echo "the log's last lines ($log):" >&2
+        tail -n 20 "$log" >&2
+    fi
     exit 1
+}
+
+# A wait that ran out fails with where the game stood: whether it still runs, and if it does the
+# stack of each of its threads, else its exit status and its standard error; then what fail prints
+# (the last state, standard error, the log's last lines). gdb may take a while to read the game's
+# symbols, and is stopped after 60 s.
+stalled() {
+    echo "$e2e_name: $*" >&2
+    if [ -z "$game_pid" ]; then
+        echo "$e2e_name: no game was running" >&2
+    elif kill -0 "$game_pid" 2>/dev/null; then
+        echo "$e2e_name: the game (pid $game_pid) still runs; its threads:" >&2
+        if ! command -v gdb >/dev/null; then
+            echo "$e2e_name: no stacks: gdb is not installed" >&2
+        elif timeout -k 5 60 gdb -p "$game_pid" -batch -nx -ex 'set pagination off' \
+            -ex 'thread apply all bt' </dev/null >"$work/gdb.out" 2>&1 &&
+            grep -q '^Thread ' "$work/gdb.out"; then
+            grep -v '^\[New LWP\|^\[Thread debugging\|^Using host libthread_db' "$work/gdb.out" >&2
+        else
+            echo "$e2e_name: no stacks: gdb could not attach ($(grep -m 1 -i \
+                'ptrace\|permitted\|denied\|error' "$work/gdb.out" || echo "it gave up or ran out of time"))" >&2
+        fi
+        kill -CONT "$game_pid" 2>/dev/null || true
+    else
+        local status=0
+        wait "$game_pid" || status=$?
+        game_pid=""
+        echo "$e2e_name: the game has exited, with status $status; its standard error:" >&2
+        head -c 8000 "$work/game.err" >&2
+        err_shown=1
+    fi
+    fail "(the wait above ran out)"
 }
 
 # The wall clock in microseconds, for deadlines finer than $SECONDS.
@@ -64,7 +106,7 @@ holds_within() {
 
 # Polls the state until the jq expression holds.
 wait_for() {
-    holds_within "$1" "${2:-20}" || fail "timed out after ${2:-20} s waiting for: $1"
+    holds_within "$1" "${2:-20}" || stalled "timed out after ${2:-20} s waiting for: $1"
 }
 
 value() { jq -r "$1" "$state"; }
@@ -100,7 +142,7 @@ window_geometry() {
             [ "$first" = "$second" ]; then
             break
         fi
-        [ "$(micros)" -lt $deadline ] || fail "no stable Snapsum window within 30 s"
+        [ "$(micros)" -lt $deadline ] || stalled "no stable Snapsum window within 30 s"
         sleep 0.1
     done
     eval "$first"
@@ -148,7 +190,8 @@ expect_pixel() {
     while :; do
         got=$(pixel "$1" "$2")
         [ "$got" = "$3" ] && return 0
-        [ "$(micros)" -lt $deadline ] || fail "pixel at canvas ($1, $2) is $got, expected $3 ($4)"
+        [ "$(micros)" -lt $deadline ] ||
+            stalled "pixel at canvas ($1, $2) is $got, expected $3 ($4)"
         sleep 0.1
     done
 }
@@ -229,7 +272,7 @@ expect_contrast() {
             return 0
         fi
         [ "$(micros)" -lt $deadline ] ||
-            fail "$path reads at $ratio:1 in $shade ink (ink and ground $colours) by $what; needs $needed:1${ink:+ in $ink ink}"
+            stalled "$path reads at $ratio:1 in $shade ink (ink and ground $colours) by $what; needs $needed:1${ink:+ in $ink ink}"
         sleep 0.1
     done
 }
@@ -291,7 +334,7 @@ expect_page_marked() {
             echo "$e2e_name: $what page $page marked:$got"
             return 0
         fi
-        [ "$(micros)" -lt $deadline ] || fail "page $page is not marked by its indicator's ring by $what:$got"
+        [ "$(micros)" -lt $deadline ] || stalled "page $page is not marked by its indicator's ring by $what:$got"
         sleep 0.1
     done
 }
@@ -302,7 +345,7 @@ expect_exit() {
     local seconds=$1 why=$2
     local deadline=$(($(micros) + seconds * 1000000))
     while kill -0 "$game_pid" 2>/dev/null; do
-        [ "$(micros)" -lt $deadline ] || fail "the window did not close within $seconds s $why"
+        [ "$(micros)" -lt $deadline ] || stalled "the window did not close within $seconds s $why"
         sleep 0.05
     done
     local status=0

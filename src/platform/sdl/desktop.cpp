@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 
+#include "platform/sdl/event_wait.h"
 #include "platform/sdl/font_locator.h"
 #include "platform/sdl/hang_up_quits.h"
 #include "platform/sdl/key_name.h"
@@ -20,6 +21,7 @@
 #include "scene/input_mapper.h"
 #include "scene/letterbox.h"
 #include "scene/pacer.h"
+#include "scene/printable.h"
 
 namespace snapsum {
 
@@ -28,70 +30,20 @@ namespace {
 // Around the canvas until the scene has a background of its own.
 constexpr Colour kDefaultBackdrop = Colour::Bytes(238, 241, 246);
 constexpr double kFallbackRefresh = 60.0;
+constexpr std::size_t kShownDisplay = 100;
 
-// SDL's video and SDL2_ttf, for the life of the window.
-class SdlVideo {
-public:
-    SdlVideo() = default;
-    SdlVideo(const SdlVideo&) = delete;
-    SdlVideo& operator=(const SdlVideo&) = delete;
-    ~SdlVideo() {
-        if (ttf_) {
-            TTF_Quit();
-        }
-        if (video_) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        }
-        // The last part of SDL to go takes SDL's own state with it (the sound may still play).
-        if (SDL_WasInit(0) == 0) {
-            SDL_Quit();
+// Which displays SDL was given and could not open, for the one line that says there is none.
+std::string UnreachableDisplays() {
+    std::string named;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = SDL_getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            named += (named.empty() ? "" : " nor ") + std::string(variable) + " '" +
+                     Printable(value, kShownDisplay) + "'";
         }
     }
-    bool Open(std::string& error) {
-        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-        // The software renderer draws straight into the window's surface; otherwise SDL opens a
-        // GL context first only to decide whether a texture goes in between (time and memory).
-        if (const char* render = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-            render != nullptr && SDL_strcasecmp(render, "software") == 0) {
-            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-        }
-        {
-            const QuietStderr quiet;
-            // SDL opens X's input method for text input, which reads the locale's whole table
-            // of compose sequences (dead keys and the like): half a MiB of heap. The game reads
-            // keys, never text, so the table it reads is empty, unless the user named one.
-            const bool noCompose = SDL_getenv("XCOMPOSEFILE") == nullptr &&
-                                   SDL_setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
-            video_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-            if (noCompose) {
-                // Nothing the game starts (the link opener) inherits it.
-                ::unsetenv("XCOMPOSEFILE");
-            }
-        }
-        if (!video_) {
-            error = std::string("no window: ") + SDL_GetError();
-            return false;
-        }
-        // Without a display SDL falls back to drawing nowhere: a game nobody could see. It
-        // stays possible when asked for by name (SDL_VIDEODRIVER=offscreen).
-        const std::string driver = SDL_GetCurrentVideoDriver();
-        if ((driver == "offscreen" || driver == "dummy") &&
-            SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-            error = "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)";
-            return false;
-        }
-        ttf_ = TTF_Init() == 0;
-        if (!ttf_) {
-            error = std::string("no text: ") + TTF_GetError();
-            return false;
-        }
-        return true;
-    }
-
-private:
-    bool video_ = false;
-    bool ttf_ = false;
-};
+    return named.empty() ? "DISPLAY and WAYLAND_DISPLAY are not set" : "cannot open " + named;
+}
 
 bool IsPress(const SDL_Event& event) {
     return event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN ||
@@ -100,8 +52,8 @@ bool IsPress(const SDL_Event& event) {
 
 class Desktop {
 public:
-    Desktop(const DesktopOptions& options, Scene& scene, const DesktopHooks& hooks)
-        : options_(options), scene_(scene), hooks_(hooks) {}
+    Desktop(const DesktopOptions& options, Scene& scene, const DesktopHooks& hooks, EventWait& wait)
+        : options_(options), scene_(scene), hooks_(hooks), wait_(wait) {}
 
     bool Open(std::string& error);
     void Run();
@@ -136,6 +88,7 @@ private:
     const DesktopOptions& options_;
     Scene& scene_;
     const DesktopHooks& hooks_;
+    EventWait& wait_;
     WindowPtr window_;
     RendererPtr renderer_;
     std::unique_ptr<SdlPainter> painter_;
@@ -194,6 +147,7 @@ bool Desktop::Open(std::string& error) {
     }
     pictures_ = painter_->FromAtlas(hooks_.pictures);
     Measure();
+    wait_.Watch(*window_);
     return true;
 }
 
@@ -382,8 +336,8 @@ bool Desktop::WaitUntil(Uint64 deadline, bool wake) {
         if (ms < 1.0) {
             break;
         }
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min(ms, 1e9))) != 0 &&
-            Handle(event) && (wake || IsPress(event))) {
+        if (wait_.Next(event, static_cast<int>(std::min(ms, 1e9))) && Handle(event) &&
+            (wake || IsPress(event))) {
             woken = true;
             break;
         }
@@ -399,7 +353,7 @@ bool Desktop::Sleep() {
         return WaitUntil(*end_, true);
     }
     SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) {
+    if (!wait_.Next(event, -1)) {
         running_ = false;
         return false;
     }
@@ -490,17 +444,71 @@ void Desktop::Run() {
 
 }  // namespace
 
+DesktopVideo::~DesktopVideo() {
+    if (ttf_) {
+        TTF_Quit();
+    }
+    if (video_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    // The last part of SDL to go takes SDL's own state with it (the sound may still play).
+    if (SDL_WasInit(0) == 0) {
+        SDL_Quit();
+    }
+}
+
+bool DesktopVideo::Open(std::string& error) {
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The software renderer draws straight into the window's surface; otherwise SDL opens a
+    // GL context first only to decide whether a texture goes in between (time and memory).
+    if (const char* render = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        render != nullptr && SDL_strcasecmp(render, "software") == 0) {
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
+    {
+        const QuietStderr quiet;
+        // SDL opens X's input method for text input, which reads the locale's whole table
+        // of compose sequences (dead keys and the like): half a MiB of heap. The game reads
+        // keys, never text, so the table it reads is empty, unless the user named one.
+        const bool noCompose = SDL_getenv("XCOMPOSEFILE") == nullptr &&
+                               SDL_setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
+        video_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        if (noCompose) {
+            // Nothing the game starts (the link opener) inherits it.
+            ::unsetenv("XCOMPOSEFILE");
+        }
+    }
+    if (!video_) {
+        error = std::string("no window: ") + SDL_GetError();
+        return false;
+    }
+    // Without a display SDL falls back to drawing nowhere: a game nobody could see. It
+    // stays possible when asked for by name (SDL_VIDEODRIVER=offscreen).
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if ((driver == "offscreen" || driver == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        error = "no display to open the window on (" + UnreachableDisplays() + ")";
+        return false;
+    }
+    ttf_ = TTF_Init() == 0;
+    if (!ttf_) {
+        error = std::string("no text: ") + TTF_GetError();
+        return false;
+    }
+    return true;
+}
+
 int RunDesktop(const DesktopOptions& options, Scene& scene, const DesktopHooks& hooks,
                std::ostream& err) {
-    SdlVideo video;
     std::string error;
-    if (!video.Open(error)) {
-        err << "snapsum: " << error << '\n';
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        err << "snapsum: no window: the video is not open\n";
         return 1;
     }
-    const HangUpQuits hangUp;
+    // Made before the hang-up's thread, which wakes it, and gone after it.
+    EventWait wait;
+    const HangUpQuits hangUp(wait.WakeEnd());
     // The window and its renderer go before the video subsystem does.
-    auto desktop = std::make_unique<Desktop>(options, scene, hooks);
+    auto desktop = std::make_unique<Desktop>(options, scene, hooks, wait);
     if (!desktop->Open(error)) {
         err << "snapsum: " << error << '\n';
         return 1;

@@ -35,11 +35,28 @@ struct DesktopHooks {
     std::function<void()> timed;
 };
 
-// Keys go to `hooks.keys` by the names the browser gives them; one that asks to leave (Escape on
-// the start screen) closes the window. Ctrl+Q and the window's close button close it anywhere,
-// and so do SIGHUP, SIGTERM and SIGINT. Launches the
-// scene if it is not launched yet. Returns 0 when the window is closed (or after `maxFrames`
-// display frames), or 1 after one line on `err` when no window or no font can be had.
+// SDL's video and SDL2_ttf, for the life of the game. Opened first: without a display there is no
+// game to make, and nothing more to say than that.
+class DesktopVideo {
+public:
+    DesktopVideo() = default;
+    DesktopVideo(const DesktopVideo&) = delete;
+    DesktopVideo& operator=(const DesktopVideo&) = delete;
+    ~DesktopVideo();
+
+    // False after `error` says in one line why no window can be had (no display, no text).
+    bool Open(std::string& error);
+
+private:
+    bool video_ = false;
+    bool ttf_ = false;
+};
+
+// Runs with a DesktopVideo open. Keys go to `hooks.keys` by the names the browser gives them; one
+// that asks to leave (Escape on the start screen) closes the window. Ctrl+Q and the window's close
+// button close it anywhere, and so do SIGHUP, SIGTERM and SIGINT. Launches the scene if it is not
+// launched yet. Returns 0 when the window is closed (or after `maxFrames` display frames), or 1
+// after one line on `err` when no window or no font can be had.
 int RunDesktop(const DesktopOptions& options, Scene& scene, const DesktopHooks& hooks,
                std::ostream& err);
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,7 +27,14 @@ void OnHangUp(int) {
     errno = saved;
 }
 
-void PushQuitAtEachHangUp(int readEnd) {
+void PushQuitAtEachHangUp(int readEnd, int wakeEnd) {
+    // The signals are the main thread's: one taken here would not end its wait.
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        sigaddset(&signals, signal);
+    }
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     for (;;) {
         char byte = 0;
         const ssize_t got = ::read(readEnd, &byte, 1);
@@ -39,12 +47,16 @@ void PushQuitAtEachHangUp(int readEnd) {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
+        if (wakeEnd >= 0) {
+            const char wake = kHangUp;
+            [[maybe_unused]] const ssize_t ignored = ::write(wakeEnd, &wake, 1);
+        }
     }
 }
 
 }  // namespace
 
-HangUpQuits::HangUpQuits() {
+HangUpQuits::HangUpQuits(int wakeEnd) {
     if (SDL_GetHintBoolean(SDL_HINT_NO_SIGNAL_HANDLERS, SDL_FALSE) ||
         ::sigaction(SIGHUP, nullptr, &previous_) != 0 || (previous_.sa_flags & SA_SIGINFO) != 0 ||
         previous_.sa_handler != SIG_DFL) {
@@ -55,7 +67,7 @@ HangUpQuits::HangUpQuits() {
         return;
     }
     ::fcntl(ends_[1], F_SETFL, O_NONBLOCK);
-    waiter_ = std::thread(PushQuitAtEachHangUp, ends_[0]);
+    waiter_ = std::thread(PushQuitAtEachHangUp, ends_[0], wakeEnd);
     hangUpEnd.store(ends_[1]);
     struct sigaction action {};
     action.sa_handler = OnHangUp;

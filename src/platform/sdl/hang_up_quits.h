@@ -10,13 +10,14 @@
 namespace snapsum {
 
 // For its lifetime, while SDL's events are running. The handler only writes a byte to a pipe (what
-// a signal handler may do); a thread of its own reads it and pushes the quit event, which wakes
-// the window however it sleeps, even when the signal lands just before it starts to wait. A
+// a signal handler may do); a thread of its own reads it, pushes the quit event and writes a byte
+// to `wakeEnd` (when not -1: the window's EventWait), which wakes the window however it sleeps,
+// even when the signal lands just before it starts to wait. A
 // SIGHUP that is not at its default (ignored under nohup, or handled by someone else) is left as
 // it is, as SDL does with the others; so it is with SDL_HINT_NO_SIGNAL_HANDLERS.
 class HangUpQuits {
 public:
-    HangUpQuits();
+    explicit HangUpQuits(int wakeEnd);
     HangUpQuits(const HangUpQuits&) = delete;
     HangUpQuits& operator=(const HangUpQuits&) = delete;
     ~HangUpQuits();
