@@ -521,10 +521,12 @@ async function openWebKit() {
         async accessible(roles) {
           const found = [];
           for (const id of await elements('body *:not(script)')) {
-            // An element WebKit's tree leaves out has no role to tell.
+            // An element WebKit's tree leaves out has no role to tell, and one the game took
+            // away while it was asked (the layer follows the screen) is no longer there.
             const role = await roleOf(id).catch(() => null);
-            if (roles.includes(role)) {
-              found.push({role, name: await labelOf(id)});
+            const name = roles.includes(role) ? await labelOf(id).catch(() => null) : null;
+            if (name !== null) {
+              found.push({role, name});
             }
           }
           return found;
@@ -540,18 +542,20 @@ async function openWebKit() {
           });
           const found = [];
           for (const [i, id] of ids.entries()) {
-            if (offered[i] && await roleOf(id) === role && await labelOf(id) === name) {
+            // A node taken away meanwhile is not found: the caller asks again.
+            if (offered[i] && await roleOf(id).catch(() => null) === role &&
+                await labelOf(id).catch(() => null) === name) {
               found.push(id);
             }
           }
           if (found.length !== 1) {
             return false;
           }
-          await command('POST', `${at}/execute/sync`, {
+          // Taken away between the look and the press: not pressed, so the caller asks again.
+          return command('POST', `${at}/execute/sync`, {
             script: 'arguments[1] === "click" ? arguments[0].click() : arguments[0].focus();',
             args: [element(found[0]), how],
-          });
-          return true;
+          }).then(() => true, () => false);
         },
         async screenshot(name) {
           const png = await command('GET', `${at}/screenshot`);
