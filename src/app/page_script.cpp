@@ -40,32 +40,20 @@ bool IsFlag(const std::string& word) {
     return word.starts_with("--");
 }
 
-// The slot of a flag that takes one value, or null.
-std::optional<std::string>* ValueSlot(std::string_view name, SessionFlags& flags) {
-    if (name == "--seed") {
-        return &flags.seed;
-    }
-    if (name == "--max-dt") {
-        return &flags.maxDt;
-    }
-    if (name == "--ad-latency") {
-        return &flags.adLatency;
-    }
-    if (name == "--ad-fill") {
-        return &flags.adFill;
-    }
-    return nullptr;
+// The page's flag of that name, or null.
+const SessionFlag* PageFlag(std::string_view name) {
+    const SessionFlag* flag = FindSessionFlag(name);
+    return flag != nullptr && flag->page ? flag : nullptr;
 }
 
-// The slot of a flag that takes no value, or null.
-bool* SwitchSlot(std::string_view name, SessionFlags& flags) {
-    if (name == "--reduced-motion") {
-        return &flags.reducedMotion;
+std::string PageFlagNames() {
+    std::string names;
+    for (const SessionFlag& flag : kSessionFlags) {
+        if (flag.page) {
+            names += (names.empty() ? "" : ", ") + std::string(flag.name);
+        }
     }
-    if (name == "--more-time") {
-        return &flags.moreTime;
-    }
-    return nullptr;
+    return names;
 }
 
 }  // namespace
@@ -77,43 +65,40 @@ std::string ReadPageFlags(std::string_view args, SessionFlags& flags) {
         const std::size_t equals = word.find('=');
         const std::string name = word.substr(0, equals);
         const std::string shown = Printable(name, kShownInput);
-        if (name == "--draws-text") {
-            if (flags.drawsText) {
-                return "--draws-text is given twice";
-            }
-            std::string draws = equals == std::string::npos ? "" : word.substr(equals + 1);
-            for (; i + 1 < words.size() && !IsFlag(words[i + 1]); ++i) {
-                draws += " " + words[i + 1];
-            }
-            flags.drawsText = draws;
-            continue;
+        const SessionFlag* flag = PageFlag(name);
+        if (flag == nullptr) {
+            return "'" + shown + "' is not a flag of the page's scripts (" + PageFlagNames() + ")";
         }
-        if (bool* on = SwitchSlot(name, flags)) {
+        if (flag->kind == FlagKind::on) {
             if (equals != std::string::npos) {
                 return shown + " takes no value";
             }
-            *on = true;
+            flags.*flag->on = true;
             continue;
         }
-        std::optional<std::string>* slot = ValueSlot(name, flags);
-        if (slot == nullptr) {
-            return "'" + shown +
-                   "' is not a flag of the page's scripts (--seed, --max-dt, --ad-latency, "
-                   "--ad-fill, --draws-text, --reduced-motion, --more-time)";
-        }
-        if (slot->has_value()) {
+        std::optional<std::string>& slot = flags.*flag->text;
+        if (slot.has_value()) {
             return shown + " is given twice";
         }
-        if (equals != std::string::npos) {
-            *slot = word.substr(equals + 1);
+        if (flag->kind == FlagKind::words) {
+            std::string taken = equals == std::string::npos ? "" : word.substr(equals + 1);
+            for (; i + 1 < words.size() && !IsFlag(words[i + 1]); ++i) {
+                taken += " " + words[i + 1];
+            }
+            slot = taken;
+        } else if (equals != std::string::npos) {
+            slot = word.substr(equals + 1);
         } else if (i + 1 < words.size() && !IsFlag(words[i + 1])) {
-            *slot = words[++i];
+            slot = words[++i];
         } else {
             return shown + " needs a value";
         }
     }
-    if (flags.seed && flags.drawsText) {
-        return "--draws-text cannot be given with --seed";
+    for (const SessionFlag& flag : kSessionFlags) {
+        const SessionFlag* other = flag.page ? PageFlag(flag.excludes) : nullptr;
+        if (other != nullptr && IsGiven(flag, flags) && IsGiven(*other, flags)) {
+            return std::string(flag.name) + " cannot be given with " + std::string(flag.excludes);
+        }
     }
     return {};
 }

@@ -15,8 +15,8 @@ struct ScriptRun {
     std::string err;
 };
 
-// Reads `args`, whitespace-separated: --seed S, --max-dt S, --ad-latency S, --ad-fill F (each
-// also as --flag=VALUE), --reduced-motion, --more-time, and --draws-text followed by the draws
+// Reads `args`, whitespace-separated, by the page's rows of kSessionFlags: a value flag followed
+// by its value or as --flag=VALUE, an on flag alone, and --draws-text followed by the draws
 // themselves, every word up to the next one that starts with "--". Returns one line naming a flag
 // it cannot take, or "".
 std::string ReadPageFlags(std::string_view args, SessionFlags& flags);

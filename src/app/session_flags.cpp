@@ -85,6 +85,19 @@ std::string ReadAdNetwork(const SessionFlags& flags, SessionOptions& session) {
 
 }  // namespace
 
+const SessionFlag* FindSessionFlag(std::string_view name) {
+    for (const SessionFlag& flag : kSessionFlags) {
+        if (flag.name == name) {
+            return &flag;
+        }
+    }
+    return nullptr;
+}
+
+bool IsGiven(const SessionFlag& flag, const SessionFlags& flags) {
+    return flag.text != nullptr ? (flags.*flag.text).has_value() : flags.*flag.on;
+}
+
 std::optional<std::uint64_t> SeedFromSystemUnlessGiven(SessionOptions& session) {
     if (!session.seed && !session.draws) {
         session.seed = FastRandom::OsSeed();

@@ -1,7 +1,9 @@
-// The flags every way of playing takes (the window and scripted play), as the player typed
-// them: the seed or a replay of draws, the data directory, the loop's clamp, the simulated ad
-// network's settings, reduced motion and more time. Read here from plain strings, so any front end
-// can take them (the web page has no files: its draws come as text).
+// The flags of a session, as the player typed them: the seed or a replay of draws, the data
+// directory, the loop's clamp, the simulated ad network's settings, reduced motion and more
+// time. One table (kSessionFlags) lists them for every front end: the command line sets CLI11
+// up from it, the page reads its address and its scripts' flags by it. The values are read here
+// from plain strings, so any front end can take them (the web page has no files: its draws come
+// as text).
 #pragma once
 
 #include <cstdint>
@@ -23,7 +25,96 @@ struct SessionFlags {
     std::optional<std::string> adFill;
     bool reducedMotion = false;  // the animations drawn as cross-fades
     bool moreTime = false;       // 15 s for each timed question
+
+    bool operator==(const SessionFlags&) const = default;
 };
+
+// What a session flag takes after its name.
+enum class FlagKind {
+    value,  // one word: --seed 7, or --seed=7
+    words,  // every word up to the next flag (the page's draws, which a space cannot end)
+    on,     // nothing: the flag alone switches it on
+};
+
+// One session flag: its name, what it takes and where that lands, which front ends take it, and
+// what the command line's help says of it.
+struct SessionFlag {
+    std::string_view name;
+    FlagKind kind = FlagKind::value;
+    std::optional<std::string> SessionFlags::*text = nullptr;  // a value or words flag's slot
+    bool SessionFlags::*on = nullptr;                          // an on flag's slot
+    bool commandLine = false;         // `snapsum play` and `snapsum script`
+    bool page = false;                // the page's address and its scripts
+    std::string_view valueName = {};  // what the help calls the value
+    std::string_view help = {};       // the help's text...
+    bool commandSaysDefault = false;  // ...followed by the default each command gives it
+    std::string_view excludes = {};   // a flag it cannot be given with
+};
+
+// In the order the help lists them and the page names them.
+inline constexpr SessionFlag kSessionFlags[] = {
+    {.name = "--seed",
+     .text = &SessionFlags::seed,
+     .commandLine = true,
+     .page = true,
+     .valueName = "UINT64",
+     .help = "Seed of the question draws",
+     .commandSaysDefault = true},
+    {.name = "--draws",
+     .text = &SessionFlags::drawsFile,
+     .commandLine = true,
+     .valueName = "FILE",
+     .help = "Replay these draws instead",
+     .excludes = "--seed"},
+    {.name = "--data-dir",
+     .text = &SessionFlags::dataDir,
+     .commandLine = true,
+     .valueName = "DIR",
+     .help = "Keep the store here",
+     .commandSaysDefault = true},
+    {.name = "--max-dt",
+     .text = &SessionFlags::maxDt,
+     .commandLine = true,
+     .page = true,
+     .valueName = "SECONDS",
+     .help = "The loop's clamp on one frame's elapsed time, above 0 and at most 10 (default 1/3)"},
+    {.name = "--ad-latency",
+     .text = &SessionFlags::adLatency,
+     .commandLine = true,
+     .page = true,
+     .valueName = "SECONDS",
+     .help = "Time from an ad load to its answer, 0 or more (default 1)"},
+    {.name = "--ad-fill",
+     .text = &SessionFlags::adFill,
+     .commandLine = true,
+     .page = true,
+     .valueName = "always|never|P",
+     .help = "always, never, or the probability P (0 to 1) that an ad load fills (default always)"},
+    {.name = "--draws-text",
+     .kind = FlagKind::words,
+     .text = &SessionFlags::drawsText,
+     .page = true,
+     .excludes = "--seed"},
+    {.name = "--reduced-motion",
+     .kind = FlagKind::on,
+     .on = &SessionFlags::reducedMotion,
+     .commandLine = true,
+     .page = true,
+     .help = "Draw the pops, zooms and slides as cross-fades, on the same timing"},
+    {.name = "--more-time",
+     .kind = FlagKind::on,
+     .on = &SessionFlags::moreTime,
+     .commandLine = true,
+     .page = true,
+     .help = "Give each timed question 15 s instead of 5; the best of games played so is kept for "
+             "this run only, apart from the best score"},
+};
+
+// The row of kSessionFlags of that name, or null.
+const SessionFlag* FindSessionFlag(std::string_view name);
+
+// Whether the flag is among `flags`: a value given, or switched on.
+bool IsGiven(const SessionFlag& flag, const SessionFlags& flags);
 
 // Fills `session` from the flags, the simulated ad network included (latency 1 s and fill
 // always unless the flags say otherwise). Returns one line naming a bad flag or file, or "".

@@ -98,11 +98,12 @@ std::string DefaultStateDir() {
 
 CLI::App* AddDesktopCommand(CLI::App& app, DesktopCommandOptions& options) {
     CLI::App* command = app.add_subcommand("play", "Play in a window (what `snapsum` alone does)");
-    AddSessionFlags(*command, options.flags,
-                    "Seed of the question draws (default: a new one from the system at every "
-                    "launch, reported on standard error)",
-                    "Keep the store here (default: $XDG_DATA_HOME/snapsum, else "
-                    "~/.local/share/snapsum)");
+    AddSessionFlags(
+        *command, options.flags,
+        {{"--seed",
+          "default: a new one from the system at every launch, reported on standard "
+          "error"},
+         {"--data-dir", "default: $XDG_DATA_HOME/snapsum, else ~/.local/share/snapsum"}});
     command
         ->add_option("--state-file", options.stateFile,
                      "Write the scripted-play state to this file whenever it changes")

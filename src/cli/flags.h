@@ -1,6 +1,8 @@
-// The session flags on a CLI11 command: what `snapsum play` and `snapsum script` both take.
+// The session flags on a CLI11 command: what `snapsum play` and `snapsum script` both take, set
+// up from the command line's rows of kSessionFlags.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 
 #include "app/session_flags.h"
@@ -11,8 +13,14 @@ class App;
 
 namespace snapsum {
 
-// `seedHelp` and `dataDirHelp` say what the command does without the flag.
-void AddSessionFlags(CLI::App& command, SessionFlags& flags, std::string_view seedHelp,
-                     std::string_view dataDirHelp);
+// What a command does without a flag whose default it says (commandSaysDefault), put in
+// parentheses after the flag's help.
+struct FlagDefault {
+    std::string_view flag;
+    std::string_view text;
+};
+
+void AddSessionFlags(CLI::App& command, SessionFlags& flags,
+                     std::initializer_list<FlagDefault> defaults);
 
 }  // namespace snapsum

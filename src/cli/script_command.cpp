@@ -18,8 +18,9 @@ CLI::App* AddScriptCommand(CLI::App& app, ScriptOptions& options) {
     CLI::App* command =
         app.add_subcommand("script", "Play the game headless from a script of commands");
     command->add_option("FILE", options.file, "The script, or - for standard input")->required();
-    AddSessionFlags(*command, options.flags, "Seed of the question draws (default 1)",
-                    "Keep the store here (default: in memory, never the player's)");
+    AddSessionFlags(
+        *command, options.flags,
+        {{"--seed", "default 1"}, {"--data-dir", "default: in memory, never the player's"}});
     return command;
 }
 

@@ -5,6 +5,7 @@
 // answers, a time-out, the end screen).
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@
 #include "app/node_paths.h"
 #include "game/play/question_and_answer_script.h"
 #include "game/screens/game_mng.h"
+#include "scene/printable.h"
+#include "scene/utf8.h"
 
 namespace snapsum {
 namespace {
@@ -26,15 +29,19 @@ public:
             found_.insert(std::string(1, c));
         }
     }
-    // Every UTF-8 character of `text`, whole.
+    // Every UTF-8 character of `text`, whole. A text of the game that is not UTF-8 stops the
+    // build here, naming it, rather than giving the font subset bytes that are no character.
     void Add(std::string_view text) {
         for (std::size_t i = 0; i < text.size();) {
-            const auto lead = static_cast<unsigned char>(text[i]);
-            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            if (text[i] != '\n') {
-                found_.insert(std::string(text.substr(i, length)));
+            const std::size_t start = i;
+            if (!DecodeUtf8(text, i)) {
+                std::fprintf(stderr, "snapsum_font_chars: the game's text \"%s\" is not UTF-8\n",
+                             Printable(text, kShownInput).c_str());
+                std::exit(1);
             }
-            i += length;
+            if (text[start] != '\n') {
+                found_.insert(std::string(text.substr(start, i - start)));
+            }
         }
     }
     void AddScene(Scene& scene) {

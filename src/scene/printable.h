@@ -16,4 +16,7 @@ constexpr std::size_t kShownInput = 120;
 // shown, never half a character; "..." marks text cut short.
 std::string Printable(std::string_view text, std::size_t maxShown);
 
+// Appends `byte` as an error line escapes it: \xNN, in lower-case hex.
+void AppendEscapedByte(std::string& out, char byte);
+
 }  // namespace snapsum

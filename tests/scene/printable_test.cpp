@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "fixtures/utf8_cases.h"
+
 namespace snapsum {
 namespace {
 
@@ -29,6 +31,14 @@ TEST(Printable, KeepsReadableUtf8AndEscapesControlsAndInvalidBytes) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Printable(c.text, 100), c.shown) << c.shown;
+    }
+}
+
+// The edges of UTF-8: each sequence that is not well-formed, or a control character, shown byte
+// by byte as \xNN, and what follows read anew.
+TEST(Printable, EscapesEverySequenceThatIsNotWellFormedUtf8) {
+    for (const fixtures::Utf8Case& c : fixtures::Utf8Cases()) {
+        EXPECT_EQ(Printable(c.bytes, 100), c.shown) << c.shown;
     }
 }
 

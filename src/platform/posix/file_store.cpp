@@ -18,6 +18,8 @@
 
 #include "platform/posix/replace_file.h"
 #include "platform/posix/unique_fd.h"
+#include "scene/printable.h"
+#include "scene/utf8.h"
 
 namespace snapsum {
 
@@ -33,43 +35,6 @@ std::string ErrorText(int error) {
     return std::error_code(error, std::generic_category()).message();
 }
 
-// The code point starting at text[at], advancing `at`; nothing for a malformed sequence
-// (truncated, overlong, a surrogate, beyond U+10FFFF).
-std::optional<std::uint32_t> DecodeUtf8(std::string_view text, std::size_t& at) {
-    const auto lead = static_cast<std::uint32_t>(static_cast<unsigned char>(text[at]));
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    }
-    std::size_t length = 0;
-    std::uint32_t smallest = 0;
-    std::uint32_t point = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, smallest = 0x80, point = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, smallest = 0x800, point = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, smallest = 0x10000, point = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() - at < length) {
-        return std::nullopt;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<std::uint32_t>(static_cast<unsigned char>(text[at + k]));
-        if ((next & 0xC0) != 0x80) {
-            return std::nullopt;
-        }
-        point = (point << 6) | (next & 0x3F);
-    }
-    if (point < smallest || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    at += length;
-    return point;
-}
-
 // The key in quotes for a diagnostic line, escaping whatever could break the line.
 std::string Quoted(std::string_view key) {
     const bool usable = ProblemWithStoreKey(key).empty();
@@ -80,10 +45,7 @@ std::string Quoted(std::string_view key) {
         if (plain && c != '"' && c != '\\') {
             out += c;
         } else {
-            constexpr char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
+            AppendEscapedByte(out, c);
         }
     }
     return out + "\"";
@@ -265,7 +227,7 @@ std::string ProblemWithStoreKey(std::string_view key) {
         if (!point) {
             return "it is not valid UTF-8";
         }
-        if (*point < 0x20 || (*point >= 0x7F && *point <= 0x9F)) {
+        if (IsControlCharacter(*point)) {
             return "it contains a control character";
         }
     }

@@ -23,6 +23,7 @@
 
 #include "fixtures/child_run.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/utf8_cases.h"
 
 namespace snapsum {
 namespace {
@@ -637,6 +638,27 @@ TEST_F(FileStoreTest, KeysItCannotRepresentAreRefused) {
     }
     EXPECT_TRUE(store.Contents().empty());
     EXPECT_FALSE(fs::exists(StoreFile()));
+}
+
+// The edges of UTF-8: a key that is not well-formed or holds a control character is refused,
+// and a report quotes it with every byte but printable ASCII escaped; a key it takes is quoted
+// with only its quotes and backslashes escaped.
+TEST_F(FileStoreTest, KeysAreJudgedAndQuotedAtTheEdgesOfUtf8) {
+    FileStore store(Dir(), diagnostics);
+    for (const fixtures::Utf8Case& c : fixtures::Utf8Cases()) {
+        EXPECT_EQ(ProblemWithStoreKey(c.bytes), c.keyProblem) << c.quoted;
+        diagnostics.lines.clear();
+        if (!c.keyProblem.empty()) {
+            store.SetInt(c.bytes, 1);
+            EXPECT_EQ(diagnostics.lines, std::vector<std::string>{"refusing to store the key " +
+                                                                  c.quoted + ": " + c.keyProblem});
+            continue;
+        }
+        std::string problem;
+        const std::string text = nlohmann::json{{c.bytes, "x"}}.dump();
+        EXPECT_FALSE(ParseStoreText(text, problem)) << c.quoted;
+        EXPECT_TRUE(problem.starts_with("has a value for " + c.quoted + " that ")) << problem;
+    }
 }
 
 }  // namespace
