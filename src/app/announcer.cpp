@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/accessible.h"
 #include "app/answer_feedback.h"
 #include "app/node_paths.h"
+#include "app/spoken.h"
 
 namespace snapsum {
 

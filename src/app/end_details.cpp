@@ -5,20 +5,6 @@
 
 namespace snapsum {
 
-std::string_view OperatorSign(PhepTinh op) {
-    switch (op) {
-        case PhepTinh::cong:
-            return "+";
-        case PhepTinh::tru:
-            return "\xE2\x88\x92";
-        case PhepTinh::nhan:
-            return "\xC3\x97";
-        case PhepTinh::chia:
-            return "\xC3\xB7";
-    }
-    return "?";
-}
-
 std::string QuestionText(std::span<const std::int32_t> numbers, std::span<const PhepTinh> operators,
                          std::int32_t value) {
     std::string text;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/question.h"
+#include "app/operator_signs.h"
 #include "scene/component.h"
 
 namespace snapsum {
@@ -18,8 +18,6 @@ class Text;
 // A question and its value with the signs the play screen shows: "7 − 2 × 3 + 1 = 2".
 std::string QuestionText(std::span<const std::int32_t> numbers, std::span<const PhepTinh> operators,
                          std::int32_t value);
-// The sign of an operator as the game writes it: +, − (U+2212), × or ÷.
-std::string_view OperatorSign(PhepTinh op);
 
 class EndDetails final : public Component {
 public:

@@ -40,8 +40,22 @@ inline std::string Page(int i) {
 inline std::string PageCard(int i) {
     return Page(i) + "/Card";
 }
+// The card's labels: the level's name, the operators it plays in the play screen's signs, and
+// on the hard page how division works.
+inline std::string PageName(int i) {
+    return PageCard(i) + "/Name";
+}
+inline std::string PageHint(int i) {
+    return PageCard(i) + "/Hint";
+}
+inline std::string PageRule(int i) {
+    return PageCard(i) + "/Rule";
+}
 inline std::string LevelButton(int i) {
     return PageCard(i) + "/Button";
+}
+inline std::string LevelButtonLabel(int i) {
+    return LevelButton(i) + "/Label";
 }
 inline std::string Indicator(int i) {
     return std::string(kIndicators) + "/" + std::to_string(i);
@@ -58,6 +72,26 @@ inline constexpr std::string_view kAnswers = "Play/Answers";
 // Question layout k (for k + 2 numbers), answer button i, and the label each slot carries.
 inline std::string Layout(int k) {
     return std::string(kQuestion) + "/Layout" + std::to_string(k);
+}
+// Layout k's number group, number slot i and its label; its operator group, operator slot i and
+// its picture.
+inline std::string LayoutNumbers(int k) {
+    return Layout(k) + "/Numbers";
+}
+inline std::string NumberSlot(int k, int i) {
+    return LayoutNumbers(k) + "/" + std::to_string(i);
+}
+inline std::string NumberLabel(int k, int i) {
+    return NumberSlot(k, i) + "/Label";
+}
+inline std::string LayoutOperators(int k) {
+    return Layout(k) + "/Operators";
+}
+inline std::string OperatorSlot(int k, int i) {
+    return LayoutOperators(k) + "/" + std::to_string(i);
+}
+inline std::string OperatorPicture(int k, int i) {
+    return OperatorSlot(k, i) + "/Picture";
 }
 inline std::string Answer(int i) {
     return std::string(kAnswers) + "/" + std::to_string(i);

@@ -1,5 +1,6 @@
 #include "app/scene_builder.h"
 
+#include <functional>
 #include <string>
 
 #include "app/answer_feedback.h"
@@ -10,6 +11,7 @@
 #include "app/look.h"
 #include "app/night_look.h"
 #include "app/node_paths.h"
+#include "app/operator_signs.h"
 #include "game/ads/ads_mng.h"
 #include "game/ads/show_ads_if_load_complete.h"
 #include "game/play/question_and_answer_script.h"
@@ -66,12 +68,18 @@ Image& AddOutlinedCard(Node& node, float radius) {
     return image;
 }
 
-// A round icon button: a coloured disc with a picture.
+// A name for a screen reader that stays as it is.
+std::function<std::string()> Named(std::string name) {
+    return [name = std::move(name)] { return name; };
+}
+
+// A round icon button: a coloured disc with a picture, and `readerName` for a screen reader.
 Node& AddRoundButton(Node& parent, std::string_view name, Vec2 anchor, Vec2 position,
-                     float diameter, Colour colour, std::string picture) {
+                     float diameter, Colour colour, std::string picture,
+                     std::function<std::string()> readerName) {
     Node& node = Add(parent, name, {anchor, position, {diameter, diameter}});
     AddCard(node, colour, diameter * 0.5f, std::move(picture));
-    node.AddButton();
+    node.AddButton().name = std::move(readerName);
     return node;
 }
 
@@ -103,7 +111,11 @@ Node& BuildStart(Node& root, UIMng& ui, Image& background) {
 
     constexpr float kRow = 560.0f;
     Node& mode = AddRoundButton(panel, Leaf(paths::kModeButton), {0.5f, 0.5f}, {-260.0f, kRow},
-                                180.0f, look::kRound, look::kSun);
+                                180.0f, look::kRound, look::kSun, {});
+    // The icon shows the mode that is on.
+    mode.button()->name = [&icon = *mode.image()] {
+        return icon.picture() == look::kMoon ? "Night mode" : "Day mode";
+    };
     auto& screen =
         panel.AddComponent<StartCanvasScript>(background, *mode.image(), settings::kStorePackage);
     screen.m_SoundOn = look::kSoundOn;
@@ -118,6 +130,7 @@ Node& BuildStart(Node& root, UIMng& ui, Image& background) {
     AddCard(start, look::kGo, 180.0f, look::kPlay);
     start.AddButton().onClick =
         BindTo(screen, [](StartCanvasScript& s) { s.Click_Button_Start(); });
+    start.button()->name = Named("Play");
 
     Node& best =
         Add(panel, Leaf(paths::kBestScoreButton), {{0.5f, 0.5f}, {0.0f, 300.0f}, {640.0f, 140.0f}});
@@ -127,6 +140,7 @@ Node& BuildStart(Node& root, UIMng& ui, Image& background) {
     ui.m_bestScoreText =
         &AddLabel(best, Leaf(paths::kBestScoreLabel), {{0.5f, 0.5f}, {}, {600.0f, 120.0f}},
                   "Best Score : 0", 56.0f, look::kInk, true);
+    best.button()->name = [&label = *ui.m_bestScoreText] { return label.text(); };
 
     Node& sound =
         Add(panel, Leaf(paths::kSoundButton), {{0.5f, 0.5f}, {0.0f, kRow}, {180.0f, 180.0f}});
@@ -136,10 +150,24 @@ Node& BuildStart(Node& root, UIMng& ui, Image& background) {
                           {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, look::kSoundOn);
     sound.AddButton().onClick =
         BindTo(screen, [&icon](StartCanvasScript& s) { s.Click_Button_ChangeSound(icon); });
+    sound.button()->name = [&icon] {
+        return icon.picture() == look::kSoundOff ? "Sound off" : "Sound on";
+    };
     Node& rate = AddRoundButton(panel, Leaf(paths::kRateButton), {0.5f, 0.5f}, {260.0f, kRow},
-                                180.0f, look::kRound, look::kRate);
+                                180.0f, look::kRound, look::kRate, Named("Rate the game"));
     rate.button()->onClick = BindTo(screen, [](StartCanvasScript& s) { s.Click_Button_Rate(); });
     return panel;
+}
+
+// The signs of the first `count` operators, which a level plays, the last after "and":
+// "+  −  and  ×".
+std::string SignsOfLevel(std::size_t count) {
+    std::string signs;
+    for (std::size_t i = 0; i < count; ++i) {
+        signs += i == 0 ? "" : i + 1 == count ? "  and  " : "  ";
+        signs += kOperatorForms[i].sign;
+    }
+    return signs;
 }
 
 Node& BuildLevelSelect(Node& root) {
@@ -154,14 +182,13 @@ Node& BuildLevelSelect(Node& root) {
                       {{0.0f, 0.5f}, {1620.0f, 0.0f}, {3 * kCanvasWidth, 1000.0f}, {0.5f, 0.5f}});
     struct PageLook {
         const char* name;
-        const char* hint;
+        std::string hint;
         Colour colour;
     };
-    // The signs are the play screen's: + − × ÷.
-    const PageLook pages[] = {
-        {"Easy", "two or three numbers\n+  and  \xE2\x88\x92", look::kEasy},
-        {"Medium", "up to four numbers\n+  \xE2\x88\x92  and  \xC3\x97", look::kMedium},
-        {"Hard", "up to five numbers\n+  \xE2\x88\x92  \xC3\x97  and  \xC3\xB7", look::kHard}};
+    // The signs are the play screen's: easy plays + and −, medium adds ×, hard ÷.
+    const PageLook pages[] = {{"Easy", "two or three numbers\n" + SignsOfLevel(2), look::kEasy},
+                              {"Medium", "up to four numbers\n" + SignsOfLevel(3), look::kMedium},
+                              {"Hard", "up to five numbers\n" + SignsOfLevel(4), look::kHard}};
     Node& indicators =
         Add(panel, Leaf(paths::kIndicators), {{0.5f, 1.0f}, {0.0f, -330.0f}, {300.0f, 60.0f}});
     for (int i = 0; i < 3; ++i) {
@@ -187,14 +214,18 @@ Node& BuildLevelSelect(Node& root) {
                           {0.0f, 0.5f}});
         Node& card = Add(page, Leaf(paths::PageCard(i)), {{0.5f, 0.5f}, {}, {820.0f, 940.0f}});
         AddOutlinedCard(card, 60.0f);
-        AddLabel(card, "Name", {{0.5f, 0.0f}, {0.0f, 170.0f}, {760.0f, 160.0f}}, pages[i].name,
-                 120.0f, pages[i].colour, true);
-        AddLabel(card, "Hint", {{0.5f, 0.0f}, {0.0f, 400.0f}, {760.0f, 200.0f}}, pages[i].hint,
-                 54.0f, look::kMutedInk);
+        const Text& name = AddLabel(card, Leaf(paths::PageName(i)),
+                                    {{0.5f, 0.0f}, {0.0f, 170.0f}, {760.0f, 160.0f}}, pages[i].name,
+                                    120.0f, pages[i].colour, true);
+        const Text& hint = AddLabel(card, Leaf(paths::PageHint(i)),
+                                    {{0.5f, 0.0f}, {0.0f, 400.0f}, {760.0f, 200.0f}}, pages[i].hint,
+                                    54.0f, look::kMutedInk);
         if (i == 2) {
             // How division works here, before a player meets 9 + 0 ÷ 0 ÷ 3 − 5 = 4.
-            AddLabel(card, "Rule", {{0.5f, 0.0f}, {0.0f, 530.0f}, {760.0f, 70.0f}},
-                     "\xC3\xB7 keeps the whole part; \xC3\xB7 0 gives 0", 40.0f, look::kInk);
+            const std::string divide(OperatorSign(PhepTinh::chia));
+            AddLabel(card, Leaf(paths::PageRule(i)),
+                     {{0.5f, 0.0f}, {0.0f, 530.0f}, {760.0f, 70.0f}},
+                     divide + " keeps the whole part; " + divide + " 0 gives 0", 40.0f, look::kInk);
         }
         Node& button = Add(card, Leaf(paths::LevelButton(i)),
                            {{0.5f, 1.0f}, {0.0f, -190.0f}, {520.0f, 200.0f}});
@@ -205,12 +236,14 @@ Node& BuildLevelSelect(Node& root) {
         press.onPointerDown = BindTo(timer, [](ButtonCustomer& b) { b.PointerDown(); });
         press.onPointerUp = BindTo(timer, [i](ButtonCustomer& b) { b.PointerUp(i + 1); });
         press.onPointerCancel = BindTo(timer, [](ButtonCustomer& b) { b.PointerCancel(); });
-        AddLabel(button, "Label", {{0.5f, 0.5f}, {}, {500.0f, 180.0f}}, "Play", 80.0f, look::kWhite,
-                 true);
+        // Called by its card's name and hint, since all its label says is Play.
+        press.name = [&name, &hint] { return name.text() + ": " + hint.text(); };
+        AddLabel(button, Leaf(paths::LevelButtonLabel(i)), {{0.5f, 0.5f}, {}, {500.0f, 180.0f}},
+                 "Play", 80.0f, look::kWhite, true);
     }
 
     Node& back = AddRoundButton(panel, Leaf(paths::kBackButton), {0.0f, 0.0f}, {130.0f, 130.0f},
-                                150.0f, look::kRound, look::kBack);
+                                150.0f, look::kRound, look::kBack, Named("Back"));
     back.button()->onClick = BindTo(screen, [](LevelCanvasScript& s) { s.Click_Button_Back(); });
     return panel;
 }
@@ -237,20 +270,23 @@ void BuildLayout(Node& question, int index) {
     };
     Node& layout =
         Add(question, Leaf(paths::Layout(index)), {{0.5f, 0.5f}, {}, {1000.0f, 300.0f}}, false);
-    Node& numbers = Add(layout, "Numbers", {{0.5f, 0.5f}, {}, {1000.0f, 300.0f}});
-    Node& operators = Add(layout, "Operators", {{0.5f, 0.5f}, {}, {1000.0f, 300.0f}});
+    Node& numbers =
+        Add(layout, Leaf(paths::LayoutNumbers(index)), {{0.5f, 0.5f}, {}, {1000.0f, 300.0f}});
+    Node& operators =
+        Add(layout, Leaf(paths::LayoutOperators(index)), {{0.5f, 0.5f}, {}, {1000.0f, 300.0f}});
     for (int i = 0; i < operands; ++i) {
-        Node& slot = Add(numbers, std::to_string(i),
+        Node& slot = Add(numbers, Leaf(paths::NumberSlot(index, i)),
                          {{0.5f, 0.5f}, {slotX(2 * i), 0.0f}, {pitch * 0.95f, 240.0f}});
         AddSlotAnimator(slot);
-        AddLabel(slot, "Label", {{0.5f, 0.5f}, {}, {pitch, 240.0f}}, "", fontSize, look::kInk,
-                 true);
+        AddLabel(slot, Leaf(paths::NumberLabel(index, i)), {{0.5f, 0.5f}, {}, {pitch, 240.0f}}, "",
+                 fontSize, look::kInk, true);
     }
     for (int i = 0; i + 1 < operands; ++i) {
-        Node& slot = Add(operators, std::to_string(i),
+        Node& slot = Add(operators, Leaf(paths::OperatorSlot(index, i)),
                          {{0.5f, 0.5f}, {slotX(2 * i + 1), 0.0f}, {pitch * 0.8f, pitch * 0.8f}});
         AddSlotAnimator(slot);
-        AddCard(Add(slot, "Picture", {{0.5f, 0.5f}, {}, {pitch * 0.8f, pitch * 0.8f}}),
+        AddCard(Add(slot, Leaf(paths::OperatorPicture(index, i)),
+                    {{0.5f, 0.5f}, {}, {pitch * 0.8f, pitch * 0.8f}}),
                 look::kOperator, pitch * 0.4f);
     }
 }
@@ -297,10 +333,10 @@ Node& BuildPlay(Node& root, UIMng& ui) {
     Node& answers =
         Add(panel, Leaf(paths::kAnswers), {{0.5f, 1.0f}, {0.0f, -560.0f}, {960.0f, 600.0f}});
     auto& play = panel.AddComponent<QuestionAndAnswerScript>(answers, question, timeAndScore);
-    play.m_sprite_PhepCong = look::kPlus;
-    play.m_sprite_PhepTru = look::kMinus;
-    play.m_sprite_PhepNhan = look::kTimes;
-    play.m_sprite_PhepChia = look::kDivide;
+    play.m_sprite_PhepCong = FormOf(PhepTinh::cong).picture;
+    play.m_sprite_PhepTru = FormOf(PhepTinh::tru).picture;
+    play.m_sprite_PhepNhan = FormOf(PhepTinh::nhan).picture;
+    play.m_sprite_PhepChia = FormOf(PhepTinh::chia).picture;
     Node& timeUp = *timeAndScore.Find(Leaf(paths::kTimeUp));
     auto& feedback = panel.AddComponent<AnswerFeedback>(answers, timeAndScore, timeUp, timer);
     for (int i = 0; i < 4; ++i) {
@@ -324,8 +360,13 @@ Node& BuildPlay(Node& root, UIMng& ui) {
                 mark();
                 answer();
             };
-        AddLabel(button, Leaf(paths::AnswerLabel(i)), {{0.5f, 0.5f}, {}, {430.0f, 250.0f}}, "",
-                 120.0f, look::kWhite, true);
+        const Text& value =
+            AddLabel(button, Leaf(paths::AnswerLabel(i)), {{0.5f, 0.5f}, {}, {430.0f, 250.0f}}, "",
+                     120.0f, look::kWhite, true);
+        // Before the first question the buttons show nothing.
+        button.button()->name = [&value, title = "Answer " + std::to_string(i + 1)] {
+            return value.text().empty() ? title : title + ": " + value.text();
+        };
         AddLabel(button, Leaf(paths::AnswerKey(i)),
                  {{0.0f, 0.0f}, {28.0f, 18.0f}, {80.0f, 80.0f}, {0.0f, 0.0f}},
                  std::to_string(i + 1), 50.0f, look::kKeyInk, true)
@@ -380,10 +421,11 @@ Node& BuildEnd(Node& root) {
     panel.animator()->SetEndOfOut(end, "EndCanvasEvent");
 
     Node& home = AddRoundButton(panel, Leaf(paths::kHomeButton), {0.5f, 0.5f}, {-190.0f, 480.0f},
-                                220.0f, look::kRound, look::kHome);
+                                220.0f, look::kRound, look::kHome, Named("Home"));
     home.button()->onClick = BindTo(end, [](EndCanvasScript& e) { e.Click_Button_Home(); });
-    Node& again = AddRoundButton(panel, Leaf(paths::kPlayAgainButton), {0.5f, 0.5f},
-                                 {190.0f, 480.0f}, 220.0f, look::kGo, look::kReplay);
+    Node& again =
+        AddRoundButton(panel, Leaf(paths::kPlayAgainButton), {0.5f, 0.5f}, {190.0f, 480.0f}, 220.0f,
+                       look::kGo, look::kReplay, Named("Play again"));
     again.button()->onClick = BindTo(end, [](EndCanvasScript& e) { e.Click_Button_Play(); });
     return panel;
 }

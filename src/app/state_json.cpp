@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "app/accessible.h"
 #include "app/answer_feedback.h"
 #include "app/game_session.h"
 #include "app/json_writer.h"
 #include "app/node_paths.h"
+#include "app/spoken.h"
 #include "engine/question.h"
 #include "game/ads/ads_mng.h"
 #include "game/play/question_and_answer_script.h"
@@ -51,7 +51,7 @@ void WriteNode(JsonWriter& json, const Node& node) {
         }
     }
     if (node.button() != nullptr) {
-        json.Key("held").Bool(node.button()->held()).Key("name").String(ControlName(node));
+        json.Key("held").Bool(node.button()->held()).Key("name").String(ButtonName(node));
     }
     if (node.slider() != nullptr) {
         json.Key("value").Float(node.slider()->value());

@@ -14,8 +14,9 @@
 #include "app/announcer.h"
 #include "app/keys.h"
 #include "app/node_paths.h"
-#include "fixtures/state.h"
+#include "app/spoken.h"
 #include "fixtures/game_fixture.h"
+#include "fixtures/state.h"
 #include "game/screens/game_mng.h"
 
 namespace snapsum {
@@ -52,7 +53,7 @@ TEST(SpokenTest, SaysTheSignsNegativeNumbersAndLineBreaksInWords) {
 
 class AccessibleTest : public fixtures::GameTest {
 protected:
-    std::string Name(const std::string& path) { return ControlName(At(path)); }
+    std::string Name(const std::string& path) { return ButtonName(At(path)); }
     const Announcer& announcer() { return session->announcer(); }
     // What was announced since the last call, in order.
     std::vector<std::string> Heard() {

@@ -6,6 +6,7 @@
 
 #include "app/accessible.h"
 #include "app/node_paths.h"
+#include "app/spoken.h"
 #include "fixtures/game_fixture.h"
 
 namespace snapsum {
