@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "app/session_flags.h"
+#include "app/scripted/session_flags.h"
 
 namespace CLI {
 class App;
