@@ -146,11 +146,22 @@ TEST(SceneDocTest, ThePathsTheCodeUsesNameNodes) {
     for (int i = 0; i < 4; ++i) {
         used.push_back(paths::AnswerLabel(i));
         used.push_back(paths::Layout(i));
+        // Layout i holds i + 2 numbers and the i + 1 operators between them.
+        for (int slot = 0; slot < i + 2; ++slot) {
+            used.push_back(paths::NumberLabel(i, slot));
+        }
+        for (int slot = 0; slot < i + 1; ++slot) {
+            used.push_back(paths::OperatorPicture(i, slot));
+        }
     }
     for (int i = 0; i < 3; ++i) {
         used.push_back(paths::LevelButton(i));
+        used.push_back(paths::LevelButtonLabel(i));
         used.push_back(paths::Indicator(i));
+        used.push_back(paths::PageName(i));
+        used.push_back(paths::PageHint(i));
     }
+    used.push_back(paths::PageRule(2));
     for (const std::string& path : used) {
         EXPECT_TRUE(nodes.contains(path)) << path;
     }
