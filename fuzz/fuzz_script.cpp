@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/game_session.h"
-#include "app/script.h"
+#include "app/scripted/script.h"
+#include "app/session/game_session.h"
 #include "fail.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <memory>
 #include <ostream>
 
-#include "app/build_settings.h"
-#include "app/demo_player.h"
-#include "app/front_end.h"
-#include "app/game_session.h"
-#include "app/node_paths.h"
-#include "app/session_flags.h"
-#include "app/state_json.h"
+#include "app/content/build_settings.h"
+#include "app/content/node_paths.h"
+#include "app/scripted/demo_player.h"
+#include "app/scripted/session_flags.h"
+#include "app/scripted/state_json.h"
+#include "app/session/game_session.h"
+#include "app/wiring/front_end.h"
 #include "cli/flags.h"
 #include "platform/posix/file_log.h"
 #include "platform/posix/file_store.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/session_flags.h"
+#include "app/scripted/session_flags.h"
 
 namespace CLI {
 class App;

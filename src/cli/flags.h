@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "app/session_flags.h"
+#include "app/scripted/session_flags.h"
 
 namespace CLI {
 class App;

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <utility>
 
-#include "app/input_file.h"
+#include "app/scripted/input_file.h"
 #include "scene/printable.h"
 #include "services/random.h"
 

@@ -5,9 +5,9 @@
 #include <iostream>
 #include <memory>
 
-#include "app/game_session.h"
-#include "app/input_file.h"
-#include "app/script.h"
+#include "app/scripted/input_file.h"
+#include "app/scripted/script.h"
+#include "app/session/game_session.h"
 #include "cli/flags.h"
 #include "platform/posix/file_store.h"
 #include "scene/printable.h"

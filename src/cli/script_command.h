@@ -1,12 +1,12 @@
-// `snapsum script FILE`: scripted play (app/script.h) from a file or standard input, on a store
-// in memory or in --data-dir.
+// `snapsum script FILE`: scripted play (app/scripted/script.h) from a file or standard input, on a
+// store in memory or in --data-dir.
 #pragma once
 
 #include <iosfwd>
 #include <optional>
 #include <string>
 
-#include "app/session_flags.h"
+#include "app/scripted/session_flags.h"
 
 namespace CLI {
 class App;

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/answer_feedback.h"
-#include "app/end_details.h"
-#include "app/game_session.h"
-#include "app/node_paths.h"
+#include "app/content/answer_feedback.h"
+#include "app/content/end_details.h"
+#include "app/content/node_paths.h"
+#include "app/session/game_session.h"
 #include "game/play/question_and_answer_script.h"
 #include "game/screens/game_mng.h"
 #include "scene/printable.h"

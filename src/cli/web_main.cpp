@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/build_settings.h"
-#include "app/front_end.h"
-#include "app/game_session.h"
-#include "app/page_script.h"
-#include "app/session_flags.h"
-#include "app/state_json.h"
+#include "app/content/build_settings.h"
+#include "app/scripted/page_script.h"
+#include "app/scripted/session_flags.h"
+#include "app/scripted/state_json.h"
+#include "app/session/game_session.h"
+#include "app/wiring/front_end.h"
 #include "platform/web/page_loop.h"
 #include "platform/web/web_services.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/page_script.h"
+#include "app/scripted/page_script.h"
 
 namespace {
 

@@ -102,6 +102,10 @@ public:
     std::function<void()> onPointerDown;    // the press was taken
     std::function<void()> onPointerUp;      // the release of a press this button took
     std::function<void()> onPointerCancel;  // instead of onPointerUp: a swipe, no click
+    // What a screen reader calls the button, in the game's own text (the reader says its signs in
+    // words). Asked each time it is read, so a name can follow what the button shows; unset, the
+    // button is called by its labels.
+    std::function<std::string()> name;
 
     // True between the press it took and its release: the view shows it pressed in.
     bool held() const { return held_; }

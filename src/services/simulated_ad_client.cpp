@@ -286,6 +286,7 @@ void SimulatedAdClient::ShowInterstitialNode(AdHandle handle, Ad& ad) {
         AddPlaced(cover, "Close", {1.0f, 0.0f}, {0.5f, 0.5f}, {-110.0f, 150.0f}, {140.0f, 140.0f});
     close.AddImage({}, Colour::Bytes(255, 255, 255, 60)).cornerRadius = 70.0f;
     close.AddButton().onClick = [this, handle] { Close(handle); };
+    close.button()->name = [] { return std::string("Close ad"); };
     AddCaption(close, "\xC3\x97", 90.0f, {140.0f, 140.0f});
     ad.node = cover.id();
     scene_->SetModal(&cover);

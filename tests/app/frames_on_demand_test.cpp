@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/game_session.h"
-#include "app/script.h"
-#include "app/session_flags.h"
+#include "app/scripted/script.h"
+#include "app/scripted/session_flags.h"
+#include "app/session/game_session.h"
 
 namespace snapsum {
 namespace {

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace snapsum {
@@ -15,11 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A file's layer: its first folder under src/, and under platform/ its second (each front end's
-// adapters are a layer of their own).
+// A file's layer: its first folder under src/, and under platform/ and app/ its second (each front
+// end's adapters are a layer of their own, and so is each room of app/).
 std::string LayerOf(const std::string& path) {
     const std::string top = path.substr(0, path.find('/'));
-    if (top == "platform") {
+    if (top == "platform" || top == "app") {
         const std::size_t second = path.find('/', top.size() + 1);
         return second == std::string::npos ? path : path.substr(0, second);
     }
@@ -33,14 +34,29 @@ const std::map<std::string, std::set<std::string>>& MayInclude() {
         {"draw", {"draw", "scene", "engine"}},
         {"game", {"game", "scene", "engine"}},
         {"services", {"services", "scene", "engine"}},
-        {"app", {"app", "game", "draw", "services", "scene", "engine"}},
+        // The rooms of app/: the game's content; the reader on it; the session, which builds the
+        // content's scene and tells the reader of each frame; scripted play and the front ends'
+        // wiring, which play a session and never include one another.
+        {"app/content", {"app/content", "game", "draw", "services", "scene", "engine"}},
+        {"app/reader",
+         {"app/reader", "app/content", "game", "draw", "services", "scene", "engine"}},
+        {"app/session",
+         {"app/session", "app/reader", "app/content", "game", "draw", "services", "scene",
+          "engine"}},
+        {"app/scripted",
+         {"app/scripted", "app/session", "app/reader", "app/content", "game", "draw", "services",
+          "scene", "engine"}},
+        {"app/wiring",
+         {"app/wiring", "app/session", "app/reader", "app/content", "game", "draw", "services",
+          "scene", "engine"}},
         // The three front ends' adapters never include one another.
         {"platform/posix", {"platform/posix", "services", "scene", "engine"}},
         {"platform/sdl", {"platform/sdl", "draw", "services", "scene", "engine"}},
         {"platform/web", {"platform/web", "draw", "services", "scene", "engine"}},
         {"cli",
-         {"cli", "platform/posix", "platform/sdl", "platform/web", "app", "game", "draw",
-          "services", "scene", "engine"}},
+         {"cli", "platform/posix", "platform/sdl", "platform/web", "app/wiring", "app/scripted",
+          "app/session", "app/reader", "app/content", "game", "draw", "services", "scene",
+          "engine"}},
     };
     return kTable;
 }
@@ -92,6 +108,44 @@ std::vector<Include> IncludesUnder(const fs::path& src) {
         }
     }
     return found;
+}
+
+TEST(IncludeRuleTest, APathsLayerIsItsFolderAndUnderPlatformAndAppItsSecond) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"engine/question.h", "engine"},
+        {"game/play/score_mng.cpp", "game"},
+        {"platform/sdl/desktop.cpp", "platform/sdl"},
+        {"app/reader/spoken.cpp", "app/reader"},
+        {"app/content/build_settings.h.in", "app/content"},
+        // A file loose in app/ or platform/ lies in none of their layers.
+        {"app/loose.h", "app/loose.h"},
+        {"platform/loose.h", "platform/loose.h"},
+    };
+    for (const auto& [path, layer] : cases) {
+        EXPECT_EQ(LayerOf(path), layer) << path;
+    }
+}
+
+// The arrows point one way: no two layers may include each other, and every layer a row allows
+// is a row of the table.
+TEST(IncludeRuleTest, TheTablesArrowsPointOneWay) {
+    for (const auto& [layer, allowed] : MayInclude()) {
+        EXPECT_TRUE(allowed.contains(layer)) << layer;
+        for (const std::string& below : allowed) {
+            const auto row = MayInclude().find(below);
+            ASSERT_NE(row, MayInclude().end())
+                << layer << " may include " << below << ", which is no layer";
+            if (below != layer) {
+                EXPECT_FALSE(row->second.contains(layer))
+                    << layer << " and " << below << " may include each other";
+                // What a layer below it may include, it may include too.
+                for (const std::string& further : row->second) {
+                    EXPECT_TRUE(allowed.contains(further))
+                        << layer << " may include " << below << " but not " << further;
+                }
+            }
+        }
+    }
 }
 
 TEST(IncludeRuleTest, EveryIncludeOfSrcPointsDownTheLayers) {

@@ -1,7 +1,7 @@
 // `snapsum script FILE` refusing what it cannot play: each refusal is one line on standard error,
 // status 2, and what it repeats of the input is safe to show on a terminal.
 #include "cli/script_command.h"
-#include "app/script.h"
+#include "app/scripted/script.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_session.h"
+#include "app/session/game_session.h"
 #include "cli/command_line.h"
 #include "fixtures/temp_dir.h"
 

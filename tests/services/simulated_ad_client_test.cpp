@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scene_builder.h"
+#include "app/content/scene_builder.h"
 #include "fixtures/game_fixture.h"
 #include "game/ads/ads_mng.h"
 #include "scene/headless_runner.h"

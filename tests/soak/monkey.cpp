@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "app/game_session.h"
-#include "app/node_paths.h"
-#include "app/script.h"
-#include "app/session_flags.h"
+#include "app/content/node_paths.h"
+#include "app/scripted/script.h"
+#include "app/scripted/session_flags.h"
+#include "app/session/game_session.h"
 #include "game/play/question_and_answer_script.h"
 #include "game/play/score_mng.h"
 #include "game/screens/game_mng.h"

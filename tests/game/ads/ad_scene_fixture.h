@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/scene_builder.h"
+#include "app/content/scene_builder.h"
 #include "engine/random_source.h"
 #include "game/ads/ads_mng.h"
 #include "scene/ad_client.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/keys.h"
+#include "app/content/keys.h"
 #include "draw/scene_drawer.h"
 #include "fixtures/game_fixture.h"
 #include "fixtures/recording_painter.h"

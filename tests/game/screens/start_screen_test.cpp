@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/build_settings.h"
-#include "app/look.h"
+#include "app/content/build_settings.h"
+#include "app/content/look.h"
 #include "fixtures/game_fixture.h"
 #include "game/screens/game_mng.h"
 

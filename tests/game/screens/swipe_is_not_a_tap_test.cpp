@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/node_paths.h"
+#include "app/content/node_paths.h"
 #include "fixtures/game_fixture.h"
 #include "scene/input_mapper.h"
 

@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "app/node_paths.h"
-#include "app/pictures.h"
+#include "app/content/node_paths.h"
+#include "app/content/pictures.h"
 #include "fixtures/painter_canvas.h"
 #include "game/play/question_and_answer_script.h"
 #include "platform/sdl/recorded_frame.h"

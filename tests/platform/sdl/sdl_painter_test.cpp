@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/node_paths.h"
-#include "app/pictures.h"
+#include "app/content/node_paths.h"
+#include "app/content/pictures.h"
 #include "fixtures/painter_canvas.h"
 #include "game/play/question_and_answer_script.h"
 
