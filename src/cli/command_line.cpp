@@ -6,7 +6,7 @@
 #include <memory>
 #include <ostream>
 
-#include "app/build_settings.h"
+#include "app/content/build_settings.h"
 #include "cli/desktop_command.h"
 #include "cli/questions_command.h"
 #include "cli/script_command.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session_flags.h"
+#include "app/scripted/session_flags.h"
 #include "cli/command_line.h"
 
 namespace snapsum {

@@ -1,6 +1,6 @@
 // The one table of the session's flags: each row whole, and the page's parser reading by it (the
 // command line's set-up from it is checked in tests/cli/session_flags_test.cpp).
-#include "app/session_flags.h"
+#include "app/scripted/session_flags.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/page_script.h"
+#include "app/scripted/page_script.h"
 
 namespace snapsum {
 namespace {
