@@ -11,6 +11,7 @@ var SnapsumLibrary = {
     gain: null,
     effects: [],
     voices: [],
+    mostVoices: 0,    // the desktop mixer's, handed over when the context opens
     waiting: [],      // effects asked for while the context was not running
     waking: null,     // the resume under way
     sleepTimer: 0,
@@ -65,8 +66,8 @@ var SnapsumLibrary = {
           voices.splice(i, 1);
         }
       };
-      // As the desktop's mixer: the oldest of more than 8 voices gives way.
-      if (voices.length > 8) {
+      // As the desktop's mixer: the oldest of more voices than it plays gives way.
+      if (voices.length > W.mostVoices) {
         voices.shift().stop();
       }
       source.start();
@@ -282,7 +283,7 @@ var SnapsumLibrary = {
     ctx.setTransform(t[0], t[1], t[2], t[3], t[4], t[5]);
   },
 
-  snapsum_js_audio_open: function () {
+  snapsum_js_audio_open: function (voices) {
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) {
       return 0;
@@ -294,6 +295,7 @@ var SnapsumLibrary = {
       return 0;
     }
     SnapsumWeb.audio = audio;
+    SnapsumWeb.mostVoices = voices;
     SnapsumWeb.gain = audio.createGain();
     SnapsumWeb.gain.connect(audio.destination);
     return audio.sampleRate;
@@ -315,7 +317,7 @@ var SnapsumLibrary = {
     }
     // Started once the context runs, so that it is heard whole; as many as there are voices.
     W.waiting.push(effect);
-    if (W.waiting.length > 8) {
+    if (W.waiting.length > W.mostVoices) {
       W.waiting.shift();
     }
     W.wake();
