@@ -4,12 +4,16 @@
 //    aligned in it horizontally.
 //  - When the widest is wider than the box, the whole block is shrunk alike to fit across.
 //  - Lines are put on whole pixels, which keeps their glyphs as sharp as they were rasterised,
-//    when a front end's rule (WholePixels) says they are drawn at their own size.
+//    when the front end's rule (WholePixels) says they are drawn at their own size.
+// A pure function of the measured lines, written as a template that hands each placed line to
+// the painter: no list of places is made for a text drawn each frame.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "scene/geometry.h"
 #include "scene/node.h"
@@ -45,8 +49,35 @@ enum class WholePixels : std::uint8_t {
     blockNotShrunk,
 };
 
-// The lines of a text in `box` (pixels), in order.
-std::vector<PlacedLine> LayOutText(std::span<const MeasuredLine> lines, Rect box, TextAlign align,
-                                   WholePixels whole);
+// Hands each line of a text in `box` (pixels), in order, to `place(index, PlacedLine)`.
+template <typename Place>
+void LayOutText(std::span<const MeasuredLine> lines, Rect box, TextAlign align, WholePixels whole,
+                Place&& place) {
+    float widest = 0.0f;
+    float tall = 0.0f;
+    for (const MeasuredLine& line : lines) {
+        widest = std::max(widest, line.width * line.factor);
+        tall += line.height * line.factor;
+    }
+    const Vec2 at = box.min;
+    const Vec2 size = box.size;
+    const float fit = size.x > 0.0f && widest > size.x ? size.x / widest : 1.0f;
+    float y = at.y + (size.y - tall * fit) * 0.5f;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const MeasuredLine& line = lines[i];
+        const float k = line.factor * fit;
+        const float w = line.width * k;
+        const float h = line.height * k;
+        float x = at.x + (size.x - w) * 0.5f;
+        if (align == TextAlign::left) {
+            x = at.x;
+        } else if (align == TextAlign::right) {
+            x = at.x + size.x - w;
+        }
+        const bool snap = whole == WholePixels::lineAtItsSize ? k == 1.0f : fit == 1.0f;
+        place(i, PlacedLine{{snap ? std::round(x) : x, snap ? std::round(y) : y}, {w, h}, k});
+        y += h;
+    }
+}
 
 }  // namespace snapsum

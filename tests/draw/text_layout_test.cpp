@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <vector>
 
 namespace snapsum {
@@ -18,6 +20,16 @@ void PrintTo(const PlacedLine& line, std::ostream* out) {
 }
 
 namespace {
+
+std::vector<PlacedLine> Placed(std::span<const MeasuredLine> lines, Rect box, TextAlign align,
+                               WholePixels whole) {
+    std::vector<PlacedLine> placed;
+    LayOutText(lines, box, align, whole, [&placed](std::size_t i, const PlacedLine& line) {
+        EXPECT_EQ(i, placed.size()) << "out of order";
+        placed.push_back(line);
+    });
+    return placed;
+}
 
 struct Case {
     const char* what;
@@ -101,9 +113,9 @@ TEST(LayOutText, StacksCentresAlignsShrinksAndSnapsAsEachFrontEndSays) {
         {"no lines", {}, {{0, 0}, {100, 100}}, TextAlign::centre, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(LayOutText(c.lines, c.box, c.align, WholePixels::lineAtItsSize), c.window)
+        EXPECT_EQ(Placed(c.lines, c.box, c.align, WholePixels::lineAtItsSize), c.window)
             << "the window: " << c.what;
-        EXPECT_EQ(LayOutText(c.lines, c.box, c.align, WholePixels::blockNotShrunk),
+        EXPECT_EQ(Placed(c.lines, c.box, c.align, WholePixels::blockNotShrunk),
                   c.page.value_or(c.window))
             << "the page: " << c.what;
     }

@@ -167,14 +167,12 @@ void SdlPainter::KeepText(const TextCache::Block& block, Rect box, TextAlign ali
             {static_cast<float>(l.text->width), static_cast<float>(l.text->height), l.factor});
     }
     const Rect pixels{letterbox_.ToPixels(box.min), box.size * letterbox_.scale};
-    const std::vector<PlacedLine> placed =
-        LayOutText(measured, pixels, align, WholePixels::lineAtItsSize);
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        const PlacedLine& p = placed[i];
-        const CachedText& text = *block.lines[i].text;
-        KeepCopy(text.texture.get(), text.serial, nullptr, {p.at.x, p.at.y, p.size.x, p.size.y},
-                 tint);
-    }
+    LayOutText(measured, pixels, align, WholePixels::lineAtItsSize,
+               [&](std::size_t i, const PlacedLine& p) {
+                   const CachedText& text = *block.lines[i].text;
+                   KeepCopy(text.texture.get(), text.serial, nullptr,
+                            {p.at.x, p.at.y, p.size.x, p.size.y}, tint);
+               });
 }
 
 void SdlPainter::Quad(SDL_FRect target, SDL_FRect source, Colour tint, SDL_Texture* moving) {

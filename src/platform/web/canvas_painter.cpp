@@ -108,15 +108,14 @@ void CanvasPainter::PaintText(std::string_view text, Rect box, float fontSize, C
             {TextWidth(line.empty() ? std::string_view(" ") : line, pixels, bold), lineHeight});
         from = to + 1;
     }
-    const Rect at{letterbox_.ToPixels(box.min), box.size * letterbox_.scale};
-    // The browser draws each line afresh at the block's scale.
-    const std::vector<PlacedLine> placed =
-        LayOutText(measured, at, align, WholePixels::blockNotShrunk);
+    const Rect boxPixels{letterbox_.ToPixels(box.min), box.size * letterbox_.scale};
     const std::uint32_t packed = PackedColour(colour);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        snapsum_js_text(lines[i].data(), static_cast<int>(lines[i].size()), placed[i].at.x,
-                        placed[i].at.y, pixels, placed[i].scale, packed, bold ? 1 : 0);
-    }
+    // The browser draws each line afresh at the block's scale.
+    LayOutText(measured, boxPixels, align, WholePixels::blockNotShrunk,
+               [&](std::size_t i, const PlacedLine& p) {
+                   snapsum_js_text(lines[i].data(), static_cast<int>(lines[i].size()), p.at.x,
+                                   p.at.y, pixels, p.scale, packed, bold ? 1 : 0);
+               });
 }
 
 }  // namespace snapsum
