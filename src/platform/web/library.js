@@ -1,6 +1,7 @@
 // The browser's side of the web front end (an Emscripten JS library): the canvas, Web Audio,
 // IndexedDB writes, links, the console and the browser's timers, as bridge.h declares them.
-// The page (site/page.js) hands over the canvas and the open database on the module.
+// The page (site/page.js) hands over the canvas, and the open database and its names
+// (snapsumStore, which index.html defines) on the module.
 var SnapsumLibrary = {
   $SnapsumWeb: {
     ctx: null,
@@ -122,14 +123,15 @@ var SnapsumLibrary = {
       var warn = function (what) {
         console.warn('snapsum: ' + what);
       };
+      var names = Module['snapsumStore'];
       var tx;
       try {
-        tx = db.transaction(['values', 'setAside'], 'readwrite', {durability: 'strict'});
+        tx = db.transaction([names.values, names.setAside], 'readwrite', {durability: 'strict'});
       } catch (e) {
         warn('cannot save ' + JSON.stringify(key) + ': ' + e.message);
         return false;
       }
-      var store = tx.objectStore('values');
+      var store = tx.objectStore(names.values);
       var get = store.get(key);
       var found;  // a value the game reads, held under the key before the write
       var wrote = false;
@@ -139,7 +141,7 @@ var SnapsumLibrary = {
         if (problem) {
           // Requests run in order: the delete before the put below, the list's put after both.
           store.delete(key);
-          var aside = tx.objectStore('setAside');
+          var aside = tx.objectStore(names.setAside);
           var earlier = aside.get(key);
           var unreadable = held;
           earlier.onsuccess = function () {
