@@ -27,6 +27,23 @@ async function bestShown(page, best) {
   assert.equal(h.node(s, 'Start/BestScoreButton/Label').text, `Best Score : ${best}`);
 }
 
+// What index.html reads and library.js writes is one description of the database, which
+// nothing changes while the page runs: the names and version the players' stored data has.
+test('the page reads and writes by one frozen description of its database', async () => {
+  const browser = await h.launch();
+  try {
+    const {page} = await h.openGame(browser.context, game());
+    const schema = await page.evaluate(() => {
+      const store = window.snapsumFetched.store;
+      return {frozen: Object.isFrozen(store), ...store};
+    });
+    assert.deepEqual(schema, {frozen: true, name: 'snapsum', version: 2, values: 'values',
+                              setAside: 'setAside'});
+  } finally {
+    await browser.close();
+  }
+});
+
 test('the best score survives a reload', async () => {
   const browser = await h.launch();
   try {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "draw/text_layout.h"
 #include "platform/sdl/sdl_colour.h"
 
 namespace snapsum {
@@ -159,26 +160,19 @@ void SdlPainter::PaintText(std::string_view text, Rect box, float fontSize, Colo
 
 void SdlPainter::KeepText(const TextCache::Block& block, Rect box, TextAlign align,
                           SDL_Color tint) {
-    // Lines are stacked at the font's own height and centred as a block.
-    const Vec2 at = letterbox_.ToPixels(box.min);
-    const Vec2 size = box.size * letterbox_.scale;
-    const float fit = size.x > 0.0f && block.widest > size.x ? size.x / block.widest : 1.0f;
-    float y = at.y + (size.y - block.tall * fit) * 0.5f;
+    std::vector<MeasuredLine> measured;
+    measured.reserve(block.lines.size());
     for (const TextCache::Line& l : block.lines) {
-        const float k = l.factor * fit;
-        const float w = static_cast<float>(l.text->width) * k;
-        const float h = static_cast<float>(l.text->height) * k;
-        float x = at.x + (size.x - w) * 0.5f;
-        if (align == TextAlign::left) {
-            x = at.x;
-        } else if (align == TextAlign::right) {
-            x = at.x + size.x - w;
-        }
-        // Whole pixels keep the glyphs as sharp as they were rasterised.
-        const SDL_FRect target{k == 1.0f ? std::round(x) : x, k == 1.0f ? std::round(y) : y, w, h};
-        KeepCopy(l.text->texture.get(), l.text->serial, nullptr, target, tint);
-        y += h;
+        measured.push_back(
+            {static_cast<float>(l.text->width), static_cast<float>(l.text->height), l.factor});
     }
+    const Rect pixels{letterbox_.ToPixels(box.min), box.size * letterbox_.scale};
+    LayOutText(measured, pixels, align, WholePixels::lineAtItsSize,
+               [&](std::size_t i, const PlacedLine& p) {
+                   const CachedText& text = *block.lines[i].text;
+                   KeepCopy(text.texture.get(), text.serial, nullptr,
+                            {p.at.x, p.at.y, p.size.x, p.size.y}, tint);
+               });
 }
 
 void SdlPainter::Quad(SDL_FRect target, SDL_FRect source, Colour tint, SDL_Texture* moving) {

@@ -91,7 +91,7 @@ private:
                   SDL_FRect target, SDL_Color tint);
     // The whole pixels the canvas touches.
     SDL_Rect CanvasPixels() const;
-    // Keeps the lines of a text stacked in `box`, each aligned in it, shrunk to fit its width.
+    // Keeps the lines of a text where LayOutText puts them in `box`.
     void KeepText(const TextCache::Block& block, Rect box, TextAlign align, SDL_Color tint);
     // Queues a quad of the atlas, tinted, or of a texture of moving shapes when `moving`, in its
     // own colours: `source` in its pixels onto `target` in window pixels.

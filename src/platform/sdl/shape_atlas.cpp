@@ -189,8 +189,7 @@ void ShapeAtlas::BeginFrame() {
 }
 
 void ShapeAtlas::EndFrame() {
-    wantedBefore_.swap(wantedNow_);
-    wantedNow_.clear();
+    wanted_.EndFrame();
 }
 
 void ShapeAtlas::Forget() {
@@ -276,8 +275,7 @@ const SDL_Rect* ShapeAtlas::Shape(const std::string& key, int width, int height,
     }
     // Only a shape drawn the same in the frame before: one that an animation resizes on every
     // frame stays triangles rather than filling the atlas (an update stalls a GPU mid-frame).
-    wantedNow_.insert(key);
-    if (!wantedBefore_.contains(key) || madeThisFrame_ >= kShapesPerFrame || !Ready()) {
+    if (!wanted_.Want(key) || madeThisFrame_ >= kShapesPerFrame || !Ready()) {
         return nullptr;
     }
     const std::optional<SDL_Rect> place = shelves_.Place(width, height);

@@ -19,11 +19,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "draw/painter.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/wanted_two_frames.h"
 
 namespace snapsum {
 
@@ -154,8 +154,7 @@ private:
     TexturePtr atlas_;
     bool atlasFailed_ = false;
     std::unordered_map<std::string, Slot> slots_;
-    std::unordered_set<std::string> wantedBefore_;  // shapes missed in the frame before
-    std::unordered_set<std::string> wantedNow_;
+    WantedTwoFrames wanted_;  // shapes missed
     Shelves shelves_{kFirstSize.x, kFirstSize.y};
     int madeThisFrame_ = 0;
     std::uint64_t generation_ = 1;

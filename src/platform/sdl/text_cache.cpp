@@ -60,8 +60,6 @@ TextCache::Block TextCache::Lines(std::string_view text, Size size, bool bold, S
             return block;
         }
         block.lines.push_back(line);
-        block.widest = std::max(block.widest, static_cast<float>(line.text->width) * line.factor);
-        block.tall += static_cast<float>(line.text->height) * line.factor;
         from = to + 1;
     }
     return block;
@@ -97,8 +95,7 @@ const CachedText* TextCache::Rasterise(std::string_view text, int pixels, bool b
         found->second.lastUsed = frame_;
         return &found->second;
     }
-    wantedNow_.insert(key);
-    if (!now && !wantedBefore_.contains(key)) {
+    if (!wanted_.Want(key) && !now) {
         return nullptr;
     }
     TTF_Font* font = bold ? bold_.get() : regular_.get();
@@ -126,8 +123,7 @@ const CachedText* TextCache::Rasterise(std::string_view text, int pixels, bool b
 }
 
 void TextCache::EndFrame() {
-    wantedBefore_.swap(wantedNow_);
-    wantedNow_.clear();
+    wanted_.EndFrame();
     if (bytes_ <= kTextBytes && texts_.size() <= kTextCapacity) {
         return;
     }

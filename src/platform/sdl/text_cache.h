@@ -15,11 +15,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/sdl/font_locator.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/wanted_two_frames.h"
 
 namespace snapsum {
 
@@ -48,11 +48,9 @@ public:
         const CachedText* text = nullptr;
         float factor = 1.0f;
     };
-    // The lines of a text, and the size of their block at the font's own line height.
+    // The lines of a text, each at the font's own line height.
     struct Block {
         std::vector<Line> lines;  // empty when a line cannot be had
-        float widest = 0.0f;
-        float tall = 0.0f;
     };
 
     // Nothing, and one line in `error`, when a font cannot be opened.
@@ -82,8 +80,7 @@ private:
     FontPtr bold_;
     std::unordered_map<std::string, CachedText> texts_;
     std::size_t bytes_ = 0;
-    std::unordered_set<std::string> wantedBefore_;  // lines missed in the frame before
-    std::unordered_set<std::string> wantedNow_;
+    WantedTwoFrames wanted_;  // lines missed
     std::uint64_t frame_ = 0;
     std::uint64_t nextSerial_ = 1;
     std::string key_;  // the key being looked up

@@ -30,8 +30,9 @@ float snapsum_js_font_descent(int bold);
 void snapsum_js_text(const char* text, int length, float x, float y, int pixels, float scale,
                      std::uint32_t colour, int bold);
 
-// Web Audio. Returns the sample rate of the page's audio context, or 0 without one.
-int snapsum_js_audio_open();
+// Web Audio. Returns the sample rate of the page's audio context, or 0 without one. At most
+// `voices` effects play at once: the oldest gives way to a new one, as in the desktop's mixer.
+int snapsum_js_audio_open(int voices);
 void snapsum_js_audio_effect(int effect, const float* samples, int count);
 void snapsum_js_audio_play(int effect);
 void snapsum_js_audio_volume(float volume);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "draw/text_layout.h"
 #include "platform/web/bridge.h"
 
 namespace snapsum {
@@ -86,8 +87,7 @@ float CanvasPainter::TextWidth(std::string_view line, int pixels, bool bold) {
     return width;
 }
 
-// As the desktop lays text out: lines at the face's height stacked as a block centred in the box,
-// each aligned in it, all shrunk alike when the widest is wider than the box.
+// Lines at the face's height, laid out by LayOutText.
 void CanvasPainter::PaintText(std::string_view text, Rect box, float fontSize, Colour colour,
                               TextAlign align, bool bold) {
     const int pixels = static_cast<int>(std::lround(fontSize * letterbox_.scale));
@@ -99,37 +99,23 @@ void CanvasPainter::PaintText(std::string_view text, Rect box, float fontSize, C
         std::ceil((snapsum_js_font_ascent(bold ? 1 : 0) + snapsum_js_font_descent(bold ? 1 : 0)) *
                   static_cast<float>(pixels));
     std::vector<std::string_view> lines;
-    std::vector<float> widths;
-    float widest = 0.0f;
+    std::vector<MeasuredLine> measured;
     for (std::size_t from = 0; from <= text.size();) {
         const std::size_t to = std::min(text.find('\n', from), text.size());
         const std::string_view line = text.substr(from, to - from);
         lines.push_back(line);
-        widths.push_back(TextWidth(line.empty() ? std::string_view(" ") : line, pixels, bold));
-        widest = std::max(widest, widths.back());
+        measured.push_back(
+            {TextWidth(line.empty() ? std::string_view(" ") : line, pixels, bold), lineHeight});
         from = to + 1;
     }
-    const Vec2 at = letterbox_.ToPixels(box.min);
-    const Vec2 size = box.size * letterbox_.scale;
-    const float fit = size.x > 0.0f && widest > size.x ? size.x / widest : 1.0f;
-    const float tall = lineHeight * static_cast<float>(lines.size());
-    float y = at.y + (size.y - tall * fit) * 0.5f;
+    const Rect boxPixels{letterbox_.ToPixels(box.min), box.size * letterbox_.scale};
     const std::uint32_t packed = PackedColour(colour);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const float w = widths[i] * fit;
-        float x = at.x + (size.x - w) * 0.5f;
-        if (align == TextAlign::left) {
-            x = at.x;
-        } else if (align == TextAlign::right) {
-            x = at.x + size.x - w;
-        }
-        // Whole pixels keep the glyphs as sharp as the desktop's.
-        const bool whole = fit == 1.0f;
-        snapsum_js_text(lines[i].data(), static_cast<int>(lines[i].size()),
-                        whole ? std::round(x) : x, whole ? std::round(y) : y, pixels, fit, packed,
-                        bold ? 1 : 0);
-        y += lineHeight * fit;
-    }
+    // The browser draws each line afresh at the block's scale.
+    LayOutText(measured, boxPixels, align, WholePixels::blockNotShrunk,
+               [&](std::size_t i, const PlacedLine& p) {
+                   snapsum_js_text(lines[i].data(), static_cast<int>(lines[i].size()), p.at.x,
+                                   p.at.y, pixels, p.scale, packed, bold ? 1 : 0);
+               });
 }
 
 }  // namespace snapsum

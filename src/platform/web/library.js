@@ -1,6 +1,7 @@
 // The browser's side of the web front end (an Emscripten JS library): the canvas, Web Audio,
 // IndexedDB writes, links, the console and the browser's timers, as bridge.h declares them.
-// The page (site/page.js) hands over the canvas and the open database on the module.
+// The page (site/page.js) hands over the canvas, and the open database and its names
+// (snapsumStore, which index.html defines) on the module.
 var SnapsumLibrary = {
   $SnapsumWeb: {
     ctx: null,
@@ -11,6 +12,7 @@ var SnapsumLibrary = {
     gain: null,
     effects: [],
     voices: [],
+    mostVoices: 0,    // the desktop mixer's, handed over when the context opens
     waiting: [],      // effects asked for while the context was not running
     waking: null,     // the resume under way
     sleepTimer: 0,
@@ -65,8 +67,8 @@ var SnapsumLibrary = {
           voices.splice(i, 1);
         }
       };
-      // As the desktop's mixer: the oldest of more than 8 voices gives way.
-      if (voices.length > 8) {
+      // As the desktop's mixer: the oldest of more voices than it plays gives way.
+      if (voices.length > W.mostVoices) {
         voices.shift().stop();
       }
       source.start();
@@ -121,14 +123,15 @@ var SnapsumLibrary = {
       var warn = function (what) {
         console.warn('snapsum: ' + what);
       };
+      var names = Module['snapsumStore'];
       var tx;
       try {
-        tx = db.transaction(['values', 'setAside'], 'readwrite', {durability: 'strict'});
+        tx = db.transaction([names.values, names.setAside], 'readwrite', {durability: 'strict'});
       } catch (e) {
         warn('cannot save ' + JSON.stringify(key) + ': ' + e.message);
         return false;
       }
-      var store = tx.objectStore('values');
+      var store = tx.objectStore(names.values);
       var get = store.get(key);
       var found;  // a value the game reads, held under the key before the write
       var wrote = false;
@@ -138,7 +141,7 @@ var SnapsumLibrary = {
         if (problem) {
           // Requests run in order: the delete before the put below, the list's put after both.
           store.delete(key);
-          var aside = tx.objectStore('setAside');
+          var aside = tx.objectStore(names.setAside);
           var earlier = aside.get(key);
           var unreadable = held;
           earlier.onsuccess = function () {
@@ -282,7 +285,7 @@ var SnapsumLibrary = {
     ctx.setTransform(t[0], t[1], t[2], t[3], t[4], t[5]);
   },
 
-  snapsum_js_audio_open: function () {
+  snapsum_js_audio_open: function (voices) {
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) {
       return 0;
@@ -294,6 +297,7 @@ var SnapsumLibrary = {
       return 0;
     }
     SnapsumWeb.audio = audio;
+    SnapsumWeb.mostVoices = voices;
     SnapsumWeb.gain = audio.createGain();
     SnapsumWeb.gain.connect(audio.destination);
     return audio.sampleRate;
@@ -315,7 +319,7 @@ var SnapsumLibrary = {
     }
     // Started once the context runs, so that it is heard whole; as many as there are voices.
     W.waiting.push(effect);
-    if (W.waiting.length > 8) {
+    if (W.waiting.length > W.mostVoices) {
       W.waiting.shift();
     }
     W.wake();

@@ -106,7 +106,7 @@ void WebAudio::Open() {
         return;
     }
     opened_ = true;
-    const int rate = snapsum_js_audio_open();
+    const int rate = snapsum_js_audio_open(static_cast<int>(Mixer::kMaxVoices));
     if (rate <= 0) {
         diagnostics_.Report("no sound: this browser has no Web Audio");
         return;

@@ -1,9 +1,12 @@
 #include "platform/web/web_services.h"
 
+#include <emscripten.h>
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+
+#include "services/mixer.h"
 
 namespace snapsum {
 namespace {
@@ -63,6 +66,63 @@ TEST(IndexedDbStore, RaisesOnlyEverGoUp) {
     store.SetInt("Mode", 1);
     EXPECT_EQ(store.Contents(),
               (IndexedDbStore::Values{{"Best Score", 9}, {"Mode", 1}, {"Other", 2}}));
+}
+
+// The page plays as many effects at once as the desktop's mixer, the oldest giving way, and
+// keeps as many waiting while its context does not run. Under node, with a context of the test's
+// that counts the effects started and stopped, and runs when the test resumes it.
+constexpr const char* kCountingAudio = R"(
+    globalThis.window = globalThis.window || globalThis;
+    globalThis.audioByTest = {started: 0, stopped: 0, resume: null};
+    window.AudioContext = class {
+      constructor() {
+        this.state = 'suspended';
+        this.sampleRate = 8000;
+        this.destination = {};
+      }
+      createGain() {
+        return {gain: {value: 1}, connect() {}};
+      }
+      createBuffer(channels, length) {
+        const data = new Float32Array(length);
+        return {getChannelData: () => data};
+      }
+      createBufferSource() {
+        const counted = globalThis.audioByTest;
+        return {connect() {}, start() { ++counted.started; }, stop() { ++counted.stopped; }};
+      }
+      resume() {
+        return {then: (ran) => {
+          globalThis.audioByTest.resume = () => {
+            this.state = 'running';
+            ran();
+          };
+          return {};
+        }};
+      }
+    };
+)";
+
+TEST(WebAudio, PlaysAsManyVoicesAsTheMixer) {
+    emscripten_run_script(kCountingAudio);
+    const auto started = [] { return emscripten_run_script_int("globalThis.audioByTest.started"); };
+    const auto stopped = [] { return emscripten_run_script_int("globalThis.audioByTest.stopped"); };
+    RecordingDiagnostics diagnostics;
+    WebAudio audio(diagnostics);
+    audio.KeepAwake(true);
+    const int most = static_cast<int>(Mixer::kMaxVoices);
+    for (int i = 0; i < most + 3; ++i) {
+        audio.Play(SoundEffect::tap);
+    }
+    EXPECT_EQ(started(), 0) << "started on a context that does not run";
+    emscripten_run_script("globalThis.audioByTest.resume()");
+    EXPECT_EQ(started(), most) << "the effects that waited, once the context runs";
+    EXPECT_EQ(stopped(), 0);
+    audio.Play(SoundEffect::right);
+    audio.Play(SoundEffect::wrong);
+    EXPECT_EQ(started(), most + 2);
+    EXPECT_EQ(stopped(), 2) << "the oldest give way";
+    EXPECT_TRUE(diagnostics.lines.empty());
 }
 
 }  // namespace

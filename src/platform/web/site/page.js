@@ -275,6 +275,7 @@
       warn('no lasting store (' + stored.why + '): the best score is kept for this page only');
     }
     module.snapsumDb = stored.db;
+    module.snapsumStore = window.snapsumFetched.store;  // its names, which library.js writes by
     if (stored.db !== null) {
       // A newer page upgrading the database: this one lets go, and keeps its values in memory.
       stored.db.onversionchange = () => {
