@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/scripted/session_flags.h"
@@ -19,6 +20,20 @@ std::string HelpOf(const std::string& command) {
     return out.str();
 }
 
+// The help wraps its texts at 80 columns: words apart by one space, wherever the lines break.
+std::string Words(std::string_view text) {
+    std::string words;
+    for (const char c : text) {
+        const bool space = c == ' ' || c == '\n';
+        if (!space) {
+            words += c;
+        } else if (!words.empty() && words.back() != ' ') {
+            words += ' ';
+        }
+    }
+    return words;
+}
+
 TEST(SessionFlagsOnTheCommandLine, AreTheTablesRowsForTheCommandLine) {
     for (const std::string command : {"play", "script"}) {
         const std::string help = HelpOf(command);
@@ -29,7 +44,7 @@ TEST(SessionFlagsOnTheCommandLine, AreTheTablesRowsForTheCommandLine) {
                                        std::string(flag.valueName) + " ";
             EXPECT_EQ(help.find(listed) != std::string::npos, flag.commandLine) << help;
             if (flag.commandLine) {
-                EXPECT_NE(help.find(std::string(flag.help)), std::string::npos) << help;
+                EXPECT_NE(Words(help).find(Words(flag.help)), std::string::npos) << help;
             }
             if (!flag.commandLine) {
                 std::ostringstream out;
