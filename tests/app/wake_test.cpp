@@ -1,18 +1,19 @@
 // A window that sleeps while only timed work is pending (the ads' retries) and is woken by a
-// press: the time it slept must count before the press, not after it. The window's own loop is
-// played here on a fake clock and a list of pointer events: it asks the pacer what to wait for,
-// sleeps until the due time, the next display frame or the next event, and hands the wake to the
-// pacer with the input mapper, as platform/sdl/desktop.cpp does.
+// press: the time it slept must count before the press, not after it. The front ends' wake loop
+// runs the game here on a fake clock, a list of pointer events and a presenter that only counts:
+// the clock sleeps until what the loop says to wait for (the due time, the next display frame) or
+// the next event, feeds the loop the events of the wait and wakes it, as the window does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "fixtures/game_fixture.h"
 #include "scene/input_mapper.h"
-#include "scene/pacer.h"
+#include "scene/wake_loop.h"
 
 namespace snapsum {
 namespace {
@@ -29,18 +30,19 @@ protected:
         // No ad ever fills: the window sleeps until each retry of the loads.
         options.adNetwork = SessionOptions::AdNetwork{0.5, 0.0};
         Launch(options);
+        loop_ = std::make_unique<WakeLoop>(
+            scene(), [this](const WakeLoop::Picture&) { ++presents_; }, kDisplayFrame);
+        wait_ = loop_->Next();
     }
 
     // The wall clock runs to `until` as the window would live it.
     void RunUntil(double until) {
         for (;;) {
-            const Pacer::Wait wait =
-                pacer_.Next(scene(), input_.HasPendingWork() || scene().revision() != drawn_);
             double wake = std::numeric_limits<double>::infinity();
-            if (wait.kind == Pacer::Wait::Kind::frame) {
+            if (wait_.kind == WakeLoop::Kind::frame) {
                 wake = lastFrame_ + kDisplayFrame;
-            } else if (wait.kind == Pacer::Wait::Kind::due) {
-                wake = lastFrame_ + wait.seconds;
+            } else if (wait_.kind == WakeLoop::Kind::due) {
+                wake = wait_.at;
             }
             const bool byInput = !events_.empty() && events_.front().first <= wake;
             if (byInput) {
@@ -52,14 +54,13 @@ protected:
             }
             // The wait's events, and any others queued by then.
             while (!events_.empty() && events_.front().first <= wake) {
-                input_.Feed(events_.front().second);
+                loop_->input().Feed(events_.front().second);
                 events_.pop_front();
             }
             now_ = wake;
-            pacer_.Wake(scene(), input_, now_ - lastFrame_, byInput);
+            wait_ = loop_->Wake(now_, byInput);
             lastFrame_ = now_;
-            drawn_ = scene().revision();
-            ++frames_;
+            ++wakes_;
         }
     }
     // A mouse click at the middle of the node: down now, up `holdSeconds` later.
@@ -86,21 +87,21 @@ protected:
         ASSERT_FALSE(The<TimeCountScript>().m_canCountTime) << "the first question is untimed";
     }
 
-    InputMapper input_;
-    Pacer pacer_{kDisplayFrame};
+    std::unique_ptr<WakeLoop> loop_;
+    WakeLoop::Wait wait_;
     std::deque<std::pair<double, PointerInput>> events_;
     double now_ = 0.0;
     double lastFrame_ = 0.0;
-    std::uint64_t drawn_ = 0;
-    int frames_ = 0;
+    int wakes_ = 0;
+    int presents_ = 0;
 };
 
 TEST_F(WakeTest, TheWindowSleepsWhileOnlyTheAdsRetryAreDue) {
     ToLevelSelect();
-    const int before = frames_;
+    const int before = wakes_;
     Idle(30.0);
-    // A frame at each retry of the two loads (every 10 s), and a few as each comes due.
-    EXPECT_LT(frames_ - before, 40);
+    // A wake at each retry of the two loads (every 10 s), and a few as each comes due.
+    EXPECT_LT(wakes_ - before, 40);
 }
 
 TEST_F(WakeTest, AnAnswerAfterALongIdleLeavesTheNextQuestionItsFullTime) {

@@ -18,17 +18,14 @@
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_painter.h"
 #include "platform/sdl/window_icon.h"
-#include "scene/input_mapper.h"
 #include "scene/letterbox.h"
-#include "scene/pacer.h"
 #include "scene/printable.h"
+#include "scene/wake_loop.h"
 
 namespace snapsum {
 
 namespace {
 
-// Around the canvas until the scene has a background of its own.
-constexpr Colour kDefaultBackdrop = Colour::Bytes(238, 241, 246);
 constexpr double kFallbackRefresh = 60.0;
 constexpr std::size_t kShownDisplay = 100;
 
@@ -53,7 +50,14 @@ bool IsPress(const SDL_Event& event) {
 class Desktop {
 public:
     Desktop(const DesktopOptions& options, Scene& scene, const DesktopHooks& hooks, EventWait& wait)
-        : options_(options), scene_(scene), hooks_(hooks), wait_(wait) {}
+        : options_(options),
+          scene_(scene),
+          hooks_(hooks),
+          wait_(wait),
+          loop_(scene, [this](const WakeLoop::Picture& picture) { Present(picture); }) {
+        loop_.SetBusy(hooks_.busy);
+        loop_.SetAfterFrame(hooks_.afterFrame);
+    }
 
     bool Open(std::string& error);
     void Run();
@@ -67,9 +71,6 @@ private:
     bool HandleFinger(PointerInput::Action action, const SDL_TouchFingerEvent& finger);
 
     void Measure();
-    // What keeps frames at the display's rate besides the scene's own: a picture to draw again,
-    // input held or to hand over, the hooks' own work.
-    bool Busy() const;
     // Takes events until `deadline` (performance counter ticks), or until a press, or one that
     // may change what a frame does when `wake` is set (then true is returned); then whatever
     // else is queued. A press is shown at once rather than at the next display frame.
@@ -78,12 +79,11 @@ private:
     bool Sleep();
     // When the hooks' timed work is next due, if ever.
     std::optional<Uint64> TimedDeadline() const;
-    // Waits as the pacer says, from the last frame at `lastFrame`: whether input (or anything
+    // Waits as the loop says, from the last frame at `lastFrame`: whether input (or anything
     // that may change a frame) woke the window, or nothing when no frame is to run now (the
     // window closed or hid, or the front end's own timed work came first and was done).
-    std::optional<bool> Await(const Pacer::Wait& wait, Uint64 lastFrame);
-    void AfterFrame();
-    void Draw();
+    std::optional<bool> Await(const WakeLoop::Wait& wait, Uint64 lastFrame);
+    void Present(const WakeLoop::Picture& picture);
 
     const DesktopOptions& options_;
     Scene& scene_;
@@ -93,17 +93,12 @@ private:
     RendererPtr renderer_;
     std::unique_ptr<SdlPainter> painter_;
     PictureLibrary pictures_;
-    InputMapper input_;
-    Pacer pacer_;
+    WakeLoop loop_;
     Letterbox letterbox_;
     Vec2 pixelsPerPoint_{1.0f, 1.0f};
     Vec2 pixels_;
-    double frameSeconds_ = 1.0 / kFallbackRefresh;
     bool running_ = true;
-    bool visible_ = true;
-    bool dirty_ = true;
     bool presented_ = false;
-    std::uint64_t drawnRevision_ = 0;
     // The next display frame, and the end of a run of --frames, in performance counter ticks.
     Uint64 nextDisplayFrame_ = 0;
     std::optional<Uint64> end_;
@@ -170,15 +165,14 @@ void Desktop::Measure() {
         display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
             ? mode.refresh_rate
             : kFallbackRefresh;
-    frameSeconds_ = 1.0 / refresh;
-    pacer_.SetFrameSeconds(frameSeconds_);
+    loop_.SetFrameSeconds(1.0 / refresh);
 }
 
 bool Desktop::HandleMouse(PointerInput::Action action, std::int32_t x, std::int32_t y,
                           Uint32 which) {
     const Vec2 pixels = Vec2{static_cast<float>(x), static_cast<float>(y)} * pixelsPerPoint_;
     // A mouse event SDL made from a touch: the touch itself is handled.
-    input_.Feed(
+    loop_.input().Feed(
         {action, PointerDevice::mouse, 0, letterbox_.ToCanvas(pixels), which == SDL_TOUCH_MOUSEID});
     return which != SDL_TOUCH_MOUSEID;
 }
@@ -187,8 +181,8 @@ bool Desktop::HandleFinger(PointerInput::Action action, const SDL_TouchFingerEve
     const Vec2 pixels = Vec2{finger.x, finger.y} * pixels_;
     // A touch SDL made from the mouse: the mouse event itself is handled.
     const bool fromMouse = finger.touchId == SDL_MOUSE_TOUCHID;
-    input_.Feed({action, PointerDevice::finger, static_cast<std::int64_t>(finger.fingerId),
-                 letterbox_.ToCanvas(pixels), fromMouse});
+    loop_.input().Feed({action, PointerDevice::finger, static_cast<std::int64_t>(finger.fingerId),
+                        letterbox_.ToCanvas(pixels), fromMouse});
     return !fromMouse;
 }
 
@@ -205,7 +199,7 @@ bool Desktop::HandleKey(const SDL_KeyboardEvent& event) {
     if (name.empty() || !hooks_.keys) {
         return false;
     }
-    const KeyOutcome outcome = hooks_.keys(name, input_);
+    const KeyOutcome outcome = hooks_.keys(name, loop_.input());
     if (outcome == KeyOutcome::leave) {
         running_ = false;
     }
@@ -218,24 +212,22 @@ bool Desktop::HandleWindow(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             Measure();
-            dirty_ = true;
+            loop_.Redraw();
             return true;
         case SDL_WINDOWEVENT_EXPOSED:
-            dirty_ = true;
+            loop_.Redraw();
             return true;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-            visible_ = false;
-            input_.CancelAll();
+            loop_.SetVisible(false);
             return true;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
-            visible_ = true;
-            dirty_ = true;
+            loop_.SetVisible(true);
             return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            input_.CancelAll();
+            loop_.input().CancelAll();
             return true;
         default:
             return false;
@@ -251,17 +243,15 @@ bool Desktop::Handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             return HandleWindow(event.window);
         case SDL_APP_WILLENTERBACKGROUND:
-            visible_ = false;
-            input_.CancelAll();
+            loop_.SetVisible(false);
             return true;
         case SDL_APP_DIDENTERFOREGROUND:
-            visible_ = true;
-            dirty_ = true;
+            loop_.SetVisible(true);
             return true;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             painter_->ForgetTextures();
-            dirty_ = true;
+            loop_.Redraw();
             return true;
         case SDL_KEYDOWN:
             return HandleKey(event.key);
@@ -288,33 +278,20 @@ bool Desktop::Handle(const SDL_Event& event) {
     }
 }
 
-bool Desktop::Busy() const {
-    return dirty_ || scene_.revision() != drawnRevision_ || input_.HasPendingWork() ||
-           (hooks_.busy && hooks_.busy());
-}
-
-void Desktop::AfterFrame() {
-    if (hooks_.afterFrame) {
-        hooks_.afterFrame();
-    }
-}
-
-void Desktop::Draw() {
+void Desktop::Present(const WakeLoop::Picture& picture) {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
-    if (dirty_) {
+    if (picture.whole) {
         painter_->Invalidate();
     }
     painter_->Begin(width, height, scene_.canvas(),
-                    BackdropColour(scene_.root(), kDefaultBackdrop));
+                    BackdropColour(scene_.root(), picture.backdrop));
     DrawScene(scene_.root(), *painter_, pictures_);
     // A frame that looks as the one before is not presented.
     if (painter_->End()) {
         SDL_RenderPresent(renderer_.get());
     }
-    drawnRevision_ = scene_.revision();
-    dirty_ = false;
     if (!presented_) {
         presented_ = true;
         if (hooks_.firstShown) {
@@ -377,15 +354,15 @@ std::optional<Uint64> Desktop::TimedDeadline() const {
     return SDL_GetPerformanceCounter() + static_cast<Uint64>(ticks);
 }
 
-std::optional<bool> Desktop::Await(const Pacer::Wait& wait, Uint64 lastFrame) {
+std::optional<bool> Desktop::Await(const WakeLoop::Wait& wait, Uint64 lastFrame) {
     bool woken = true;
-    if (wait.kind == Pacer::Wait::Kind::frame) {
+    if (wait.kind == WakeLoop::Kind::frame) {
         // Frames keep to the display's rate; a press that comes meanwhile is taken at once.
         WaitUntil(nextDisplayFrame_, false);
     } else {
         // Asleep until the due time, the front end's own timed work or an event.
         std::optional<Uint64> dueAt;
-        if (wait.kind == Pacer::Wait::Kind::due) {
+        if (wait.kind == WakeLoop::Kind::due) {
             const double ticks =
                 std::min(wait.seconds, 3600.0) * static_cast<double>(SDL_GetPerformanceFrequency());
             dueAt = lastFrame + static_cast<Uint64>(ticks);
@@ -393,7 +370,7 @@ std::optional<bool> Desktop::Await(const Pacer::Wait& wait, Uint64 lastFrame) {
         const std::optional<Uint64> timedAt = TimedDeadline();
         const bool timedFirst = timedAt && (!dueAt || *timedAt < *dueAt);
         woken = timedFirst ? WaitUntil(*timedAt, true) : dueAt ? WaitUntil(*dueAt, true) : Sleep();
-        if (running_ && visible_ && !woken) {
+        if (running_ && loop_.visible() && !woken) {
             if (timedFirst) {
                 hooks_.timed();
                 return std::nullopt;
@@ -403,7 +380,7 @@ std::optional<bool> Desktop::Await(const Pacer::Wait& wait, Uint64 lastFrame) {
             }
         }
     }
-    if (!running_ || !visible_ || (end_ && SDL_GetPerformanceCounter() >= *end_)) {
+    if (!running_ || !loop_.visible() || (end_ && SDL_GetPerformanceCounter() >= *end_)) {
         return std::nullopt;
     }
     return woken;
@@ -414,31 +391,26 @@ void Desktop::Run() {
         scene_.Launch();
     }
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 lastFrame = SDL_GetPerformanceCounter();
+    const Uint64 start = SDL_GetPerformanceCounter();
+    Uint64 lastFrame = start;
     nextDisplayFrame_ = lastFrame;
     if (options_.maxFrames != 0) {
         // A run of --frames lasts that many display frames of time, whether frames run or not.
-        const double seconds = std::min(static_cast<double>(options_.maxFrames) * frameSeconds_,
-                                        3600.0 * 24.0 * 365.0);
+        const double seconds = std::min(
+            static_cast<double>(options_.maxFrames) * loop_.frameSeconds(), 3600.0 * 24.0 * 365.0);
         end_ = lastFrame + static_cast<Uint64>(seconds * ticksPerSecond);
     }
+    WakeLoop::Wait wait = loop_.Next();
     while (running_ && !(end_ && SDL_GetPerformanceCounter() >= *end_)) {
-        if (!visible_) {
-            pacer_.Rest();
-        }
-        const Pacer::Wait wait = visible_ ? pacer_.Next(scene_, Busy()) : Pacer::Wait{};
         const std::optional<bool> woken = Await(wait, lastFrame);
         if (!woken) {
+            wait = loop_.Next();
             continue;
         }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        pacer_.Wake(scene_, input_, static_cast<double>(now - lastFrame) / ticksPerSecond, *woken,
-                    [this] { AfterFrame(); });
-        lastFrame = now;
-        nextDisplayFrame_ = lastFrame + static_cast<Uint64>(frameSeconds_ * 0.95 * ticksPerSecond);
-        if (dirty_ || scene_.revision() != drawnRevision_) {
-            Draw();
-        }
+        lastFrame = SDL_GetPerformanceCounter();
+        wait = loop_.Wake(static_cast<double>(lastFrame - start) / ticksPerSecond, *woken);
+        nextDisplayFrame_ =
+            lastFrame + static_cast<Uint64>(loop_.frameSeconds() * 0.95 * ticksPerSecond);
     }
 }
 

@@ -1,5 +1,6 @@
 // The desktop front end: a window over the layout canvas that draws the scene, turns the mouse,
-// fingers and keys into the scene's input, and runs the frame loop, sleeping while nothing moves.
+// fingers and keys into the scene's input, and wakes the frame loop (scene/wake_loop.h) as it
+// says, sleeping while nothing moves.
 #pragma once
 
 #include <cstdint>

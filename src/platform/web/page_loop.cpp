@@ -11,34 +11,33 @@
 
 #include "platform/web/bridge.h"
 #include "platform/web/canvas_painter.h"
-#include "scene/input_mapper.h"
 #include "scene/letterbox.h"
-#include "scene/pacer.h"
+#include "scene/wake_loop.h"
 
 namespace snapsum {
 
 namespace {
 
-// Around the canvas until the scene has a background of its own.
-constexpr Colour kDefaultBackdrop = Colour::Bytes(238, 241, 246);
-
 class PageLoop {
 public:
-    PageLoop(Scene& scene, PageHooks hooks) : scene_(scene), hooks_(std::move(hooks)) {}
+    PageLoop(Scene& scene, PageHooks hooks)
+        : scene_(scene),
+          hooks_(std::move(hooks)),
+          loop_(scene, [this](const WakeLoop::Picture& picture) { Present(picture); }) {}
 
     void Resize(float width, float height) {
         pixels_ = {width, height};
         letterbox_ = Letterbox::Fit(width, height, scene_.canvas());
-        dirty_ = true;
+        loop_.Redraw();
         readerRevision_ = 0;  // the layer's rectangles move with the canvas
         Schedule();
     }
     void Pointer(PointerInput::Action action, PointerDevice device, std::int64_t id, Vec2 pixels) {
-        input_.Feed({action, device, id, letterbox_.ToCanvas(pixels), false});
+        loop_.input().Feed({action, device, id, letterbox_.ToCanvas(pixels), false});
         Schedule();
     }
     void CancelInput() {
-        input_.CancelAll();
+        loop_.input().CancelAll();
         Schedule();
     }
     bool Key(std::string_view key);
@@ -60,17 +59,13 @@ public:
         readerStarted_ = true;
         ShowReader();
     }
-    std::uint64_t frames() const { return frames_; }
+    std::uint64_t frames() const { return loop_.frames(); }
     // After an event: a frame if one is wanted now, else the wait goes on.
     void Schedule();
     const Letterbox& letterbox() const { return letterbox_; }
     Vec2 pixels() const { return pixels_; }
 
 private:
-    // What wants frames that only the page knows of: a picture to draw again, input.
-    bool Pending() const {
-        return dirty_ || scene_.revision() != drawnRevision_ || input_.HasPendingWork();
-    }
     void RequestFrame() {
         if (!frameRequested_) {
             frameRequested_ = true;
@@ -83,22 +78,18 @@ private:
             snapsum_js_clear_timer();
         }
     }
-    // After a frame, or when nothing asks for one: a frame, a timer or nothing, as the pacer says.
-    void Plan();
-    void Draw();
+    // After a frame, or when nothing asks for one: a frame, a timer or nothing, as the loop says.
+    void Plan(const WakeLoop::Wait& wait);
+    void Present(const WakeLoop::Picture& picture);
     // After the frames of a wake: the accessibility layer, where what it shows has changed.
     void ShowReader();
 
     Scene& scene_;
     PageHooks hooks_;
-    InputMapper input_;
+    WakeLoop loop_;
     Letterbox letterbox_;
     CanvasPainter painter_;
-    Pacer pacer_;
     Vec2 pixels_;
-    double lastFrameMs_ = 0.0;
-    bool visible_ = true;
-    bool dirty_ = true;
     bool frameRequested_ = false;
     bool timerSet_ = false;
     bool timerWoke_ = false;
@@ -107,8 +98,6 @@ private:
     // neither (a hold, a wait) leaves what it shows as it was.
     std::uint64_t readerRevision_ = 0;
     const Node* readerModal_ = nullptr;
-    std::uint64_t drawnRevision_ = 0;
-    std::uint64_t frames_ = 0;
     ReaderView reader_;  // as the layer shows it, the rectangles in canvas pixels
 };
 
@@ -116,7 +105,7 @@ bool PageLoop::Key(std::string_view key) {
     if (!hooks_.keys) {
         return false;
     }
-    const KeyOutcome outcome = hooks_.keys(key, input_);
+    const KeyOutcome outcome = hooks_.keys(key, loop_.input());
     Schedule();
     // A key of the game's is kept from the browser, whether or not it did something now.
     return outcome != KeyOutcome::unbound;
@@ -126,47 +115,43 @@ KeyOutcome PageLoop::Back() {
     if (!hooks_.back) {
         return KeyOutcome::unbound;
     }
-    const KeyOutcome outcome = hooks_.back(input_);
+    const KeyOutcome outcome = hooks_.back(loop_.input());
     Schedule();
     return outcome;
 }
 
 void PageLoop::Visibility(bool visible) {
-    visible_ = visible;
+    loop_.SetVisible(visible);
     if (!visible) {
         // A hidden page runs no frames and passes no scene time.
-        input_.CancelAll();
         ClearTimer();
         if (frameRequested_) {
             frameRequested_ = false;
             snapsum_js_cancel_frame();
         }
-        pacer_.Rest();
         return;
     }
-    dirty_ = true;
     Schedule();
 }
 
 void PageLoop::Schedule() {
-    if (!visible_) {
+    if (!loop_.visible()) {
         return;
     }
-    if (Pending() || scene_.NextFrameDue().now()) {
+    if (loop_.FrameWanted()) {
         // Whatever the page waited for, the frame catches up with the time it waited first.
         ClearTimer();
         RequestFrame();
     } else if (!frameRequested_) {
-        Plan();
+        Plan(loop_.Next());
     }  // else the frame asked for plans again once it has run
 }
 
-void PageLoop::Plan() {
-    const Pacer::Wait wait = pacer_.Next(scene_, Pending());
+void PageLoop::Plan(const WakeLoop::Wait& wait) {
     ClearTimer();
-    if (wait.kind == Pacer::Wait::Kind::frame) {
+    if (wait.kind == WakeLoop::Kind::frame) {
         RequestFrame();
-    } else if (wait.kind == Pacer::Wait::Kind::due) {
+    } else if (wait.kind == WakeLoop::Kind::due) {
         timerSet_ = true;
         snapsum_js_set_timer(wait.seconds * 1000.0);
     }
@@ -174,37 +159,30 @@ void PageLoop::Plan() {
 
 void PageLoop::AnimationFrame(double ms) {
     frameRequested_ = false;
-    if (!visible_) {
+    if (!loop_.visible()) {
         return;
     }
     const bool byTimer = timerWoke_;
     timerWoke_ = false;
-    pacer_.Wake(scene_, input_, std::max(0.0, (ms - lastFrameMs_) / 1000.0), !byTimer,
-                [this] { ++frames_; });
-    lastFrameMs_ = ms;
-    if (dirty_ || scene_.revision() != drawnRevision_) {
-        Draw();
-    }
+    const WakeLoop::Wait wait = loop_.Wake(ms / 1000.0, !byTimer);
     ShowReader();
-    Plan();
+    Plan(wait);
 }
 
-void PageLoop::Draw() {
+void PageLoop::Present(const WakeLoop::Picture& picture) {
     painter_.Begin(pixels_.x, pixels_.y, scene_.canvas(),
-                   BackdropColour(scene_.root(), kDefaultBackdrop));
+                   BackdropColour(scene_.root(), picture.backdrop));
     DrawScene(scene_.root(), painter_, hooks_.pictures);
     painter_.End();
-    drawnRevision_ = scene_.revision();
-    dirty_ = false;
-    snapsum_js_presented(static_cast<double>(frames_));
+    snapsum_js_presented(static_cast<double>(loop_.frames()));
 }
 
 void PageLoop::ReaderPress(std::string_view target, bool isKey) {
     snapsum_js_audio_resume();
     if (!isKey) {
-        input_.Tap(std::string(target));
+        loop_.input().Tap(std::string(target));
     } else if (hooks_.keys) {
-        hooks_.keys(target, input_);
+        hooks_.keys(target, loop_.input());
     }
     Schedule();
 }

@@ -1,8 +1,9 @@
-// The web page's frame loop: a frame on the browser's next animation frame only when the scene
-// asks for one (a timer for a time on its clock), the touches and mouse on the canvas and on the
-// accessibility layer over it, and the page's keys (Emscripten's HTML5 callbacks) as the scene's
-// input, the canvas drawn at the device's pixel ratio, the accessibility layer kept in step after
-// the frames that ran, and nothing while the page is hidden.
+// The web page's frame loop: the wake loop (scene/wake_loop.h) woken on the browser's next
+// animation frame only when it asks for one (a timer for a time on the scene's clock), the
+// touches and mouse on the canvas and on the accessibility layer over it, and the page's keys
+// (Emscripten's HTML5 callbacks) as the scene's input, the canvas drawn at the device's pixel
+// ratio, the accessibility layer kept in step after the frames that ran, and nothing while the
+// page is hidden.
 #pragma once
 
 #include <cstdint>
