@@ -79,6 +79,36 @@ TEST(DecodeUtf8, JudgesTheEdgesAsTheStoreAndTheErrorLinesDo) {
     }
 }
 
+// An ill-formed part is the longest start of a sequence there, else one byte: what the state's
+// writer replaces by one U+FFFD before it reads on.
+TEST(IllFormedUtf8Length, IsTheLongestStartOfASequenceElseOneByte) {
+    const struct {
+        std::string text;
+        std::size_t length;
+    } cases[] = {
+        {"\x80", 1},              // a continuation byte alone
+        {"\xc0\xaf", 1},          // C0 begins nothing: each byte on its own
+        {"\xe0\x9f\xbf", 1},      // overlong: E0's next byte must be A0..BF
+        {"\xed\xa0\x80", 1},      // a surrogate: ED's next byte must be 80..9F
+        {"\xf4\x90\x80\x80", 1},  // beyond U+10FFFF
+        {"\xf5\x80", 1},          // F5 begins nothing
+        {"\xe2\x82", 2},          // cut short by the end
+        {"\xe2\x82"
+         "A",
+         2},                      // cut short by a byte that cannot follow
+        {"\xf0\x9f\x99\xf0", 3},  // cut short by another lead
+        {"\xf0\x9f"
+         "A",
+         2},
+        {"\xc3", 1},
+    };
+    for (const auto& c : cases) {
+        std::size_t at = 0;
+        ASSERT_EQ(DecodeUtf8(c.text, at), std::nullopt) << testing::PrintToString(c.text);
+        EXPECT_EQ(IllFormedUtf8Length(c.text, 0), c.length) << testing::PrintToString(c.text);
+    }
+}
+
 TEST(IsControlCharacter, IsC0DelAndC1) {
     for (char32_t c = 0; c < 0x200; ++c) {
         const bool control = c <= 0x1f || (c >= 0x7f && c <= 0x9f);

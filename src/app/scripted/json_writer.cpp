@@ -12,35 +12,13 @@
 #include <string>
 
 #include "scene/browser_numbers.h"
+#include "scene/utf8.h"
 
 namespace snapsum {
 
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-// The bytes of a well-formed UTF-8 sequence that follow its first byte `lead`, and the range
-// of the byte after it (those after that are 80..BF); 0 for a byte that begins none.
-struct Follows {
-    int count = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-};
-
-Follows FollowsOf(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return {1};
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        return {2, static_cast<unsigned char>(lead == 0xE0 ? 0xA0 : 0x80),
-                static_cast<unsigned char>(lead == 0xED ? 0x9F : 0xBF)};
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        return {3, static_cast<unsigned char>(lead == 0xF0 ? 0x90 : 0x80),
-                static_cast<unsigned char>(lead == 0xF4 ? 0x8F : 0xBF)};
-    }
-    return {};
-}
 
 // `text` quoted and escaped as nlohmann's dump escapes it with its replacing error handler: a
 // byte that begins no sequence is replaced, a sequence broken off by a byte that cannot follow
@@ -86,30 +64,14 @@ void AppendQuoted(std::string& out, std::string_view text) {
             ++i;
             continue;
         }
-        const Follows follows = FollowsOf(byte);
-        if (follows.count == 0) {
-            out += kReplacement;
-            ++i;
-            continue;
-        }
-        std::size_t k = 1;
-        for (; k <= static_cast<std::size_t>(follows.count); ++k) {
-            if (i + k >= text.size()) {
-                break;
-            }
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            const unsigned char low = k == 1 ? follows.low : 0x80;
-            const unsigned char high = k == 1 ? follows.high : 0xBF;
-            if (next < low || next > high) {
-                break;
-            }
-        }
-        if (k > static_cast<std::size_t>(follows.count)) {
-            out.append(text.substr(i, k));
+        std::size_t next = i;
+        if (DecodeUtf8(text, next)) {
+            out.append(text.substr(i, next - i));
+            i = next;
         } else {
             out += kReplacement;
+            i += IllFormedUtf8Length(text, i);
         }
-        i += k;
     }
     out += '"';
 }
