@@ -107,29 +107,6 @@ async function activate(page, name, how, role = 'button') {
                     () => page.activate(role, name, how));
 }
 
-// The value of a question said in words ("7 minus 2 times 3 plus 1"): times and divided by
-// first, a division keeping the whole part and giving 0 for a divisor of 0, then plus and minus.
-function valueOf(words) {
-  const tokens = words.replace(/divided by/g, 'dividedby').split(' ');
-  const numbers = [Number(tokens[0])];
-  const signs = [];
-  for (let i = 1; i < tokens.length; i += 2) {
-    const [sign, number] = [tokens[i], Number(tokens[i + 1])];
-    if (sign === 'times') {
-      numbers.push(numbers.pop() * number);
-    } else if (sign === 'dividedby') {
-      const dividend = numbers.pop();
-      numbers.push(number === 0 ? 0 : Math.trunc(dividend / number));
-    } else {
-      signs.push(sign);
-      numbers.push(number);
-    }
-  }
-  return numbers.slice(1).reduce((sum, n, i) => (signs[i] === 'plus' ? sum + n : sum - n),
-                                 numbers[0]);
-}
-const said = (value) => (value < 0 ? `minus ${-value}` : String(value));
-const kQuestion = /^\d+( (plus|minus|times|divided by) \d+)+$/;
 
 // Waits for a question in the layer's texts other than `not`, with `also` among the texts.
 async function question(page, not = null, also = null) {
@@ -137,7 +114,7 @@ async function question(page, not = null, also = null) {
   return h.waitUntil('a question in the layer', async () => {
     last = await texts(page);
     return (also === null || last.includes(also)) &&
-           last.find((t) => kQuestion.test(t) && t !== not);
+           last.find((t) => h.kQuestion.test(t) && t !== not);
   }).catch((e) => {
     throw new Error(`${e.message}; its texts: ${JSON.stringify(last)}`);
   });
@@ -331,8 +308,8 @@ for (const engine of engines) {
         const asked = await controls(page, 'four answers', (list) =>
           buttonNames(list).filter((n) => /^Answer \d: /.test(n)).length === 4);
         const right = buttonNames(asked).find((n) => /^Answer \d: /.test(n) &&
-                                                     n.endsWith(': ' + said(valueOf(first))));
-        assert.ok(right, `an answer of ${valueOf(first)} to "${first}": ${buttonNames(asked)}`);
+                                                     n.endsWith(': ' + h.said(h.valueOf(first))));
+        assert.ok(right, `an answer of ${h.valueOf(first)} to "${first}": ${buttonNames(asked)}`);
         await activate(page, right, 'focus');
         await page.press('Enter');
         await hear(page, '"Right"', (t) => t === 'Right');
@@ -343,10 +320,10 @@ for (const engine of engines) {
         const timed = await controls(page, 'the second question\'s answers', (list) =>
           buttonNames(list).filter((n) => /^Answer \d: /.test(n)).length === 4);
         const wrong = buttonNames(timed).find((n) => /^Answer \d: /.test(n) &&
-                                                     !n.endsWith(': ' + said(valueOf(second))));
+                                                     !n.endsWith(': ' + h.said(h.valueOf(second))));
         await activate(page, wrong, 'focus');
         await page.press('Enter');
-        await hear(page, 'the wrong answer', (t) => t === `Wrong, it was ${said(valueOf(second))}`);
+        await hear(page, 'the wrong answer', (t) => t === `Wrong, it was ${h.said(h.valueOf(second))}`);
         await hear(page, 'the end', (t) => t === 'Game over: score 1, best 1, new best');
         const end = await controls(page, 'the end screen\'s buttons', (list) =>
           buttonNames(list).join() === 'Home,Play again');

@@ -444,3 +444,29 @@ export async function playToCountdown(page) {
   await tap(page, `Play/Answers/${s.right}`);
   return until(page, 'the countdown', (x) => x.score === 1 && x.timer.counting);
 }
+
+// The value of a question said in words ("7 minus 2 times 3 plus 1"): times and divided by
+// first, a division keeping the whole part and giving 0 for a divisor of 0, then plus and minus.
+export function valueOf(words) {
+  const tokens = words.replace(/divided by/g, 'dividedby').split(' ');
+  const numbers = [Number(tokens[0])];
+  const signs = [];
+  for (let i = 1; i < tokens.length; i += 2) {
+    const [sign, number] = [tokens[i], Number(tokens[i + 1])];
+    if (sign === 'times') {
+      numbers.push(numbers.pop() * number);
+    } else if (sign === 'dividedby') {
+      const dividend = numbers.pop();
+      numbers.push(number === 0 ? 0 : Math.trunc(dividend / number));
+    } else {
+      signs.push(sign);
+      numbers.push(number);
+    }
+  }
+  return numbers.slice(1).reduce((sum, n, i) => (signs[i] === 'plus' ? sum + n : sum - n),
+                                 numbers[0]);
+}
+// A number as the game says it.
+export const said = (value) => (value < 0 ? `minus ${-value}` : String(value));
+// A question as the game says it.
+export const kQuestion = /^\d+( (plus|minus|times|divided by) \d+)+$/;

@@ -27,7 +27,6 @@ after(async () => {
 });
 
 const kWait = 15000;
-const kQuestion = /^\d+( (plus|minus|times|divided by) \d+)+$/;
 
 // Before the page's scripts: every focus the page gives (HTMLElement.focus called by its script)
 // and every one a key moves, and every line added to or removed from the live region, each with
@@ -106,28 +105,6 @@ async function next(page, from, what, check) {
   });
 }
 
-// The value of a question said in words, times and divided by first (a division keeping the
-// whole part, 0 for a divisor of 0), then plus and minus.
-function valueOf(words) {
-  const tokens = words.replace(/divided by/g, 'dividedby').split(' ');
-  const numbers = [Number(tokens[0])];
-  const signs = [];
-  for (let i = 1; i < tokens.length; i += 2) {
-    const [sign, number] = [tokens[i], Number(tokens[i + 1])];
-    if (sign === 'times') {
-      numbers.push(numbers.pop() * number);
-    } else if (sign === 'dividedby') {
-      const dividend = numbers.pop();
-      numbers.push(number === 0 ? 0 : Math.trunc(dividend / number));
-    } else {
-      signs.push(sign);
-      numbers.push(number);
-    }
-  }
-  return numbers.slice(1).reduce((sum, n, i) => (signs[i] === 'plus' ? sum + n : sum - n),
-                                 numbers[0]);
-}
-const said = (value) => (value < 0 ? `minus ${-value}` : String(value));
 
 // The frames in which something was said, with what was said in each.
 function byFrame(entries) {
@@ -187,7 +164,7 @@ test('a blind player\'s whole game with more time: the focus and the live region
   const asked = [];
   for (let question = 1; question <= 3; ++question) {
     const landed = await next(page, at + 1, `question ${question} on the first answer`,
-                              (e) => e.kind === 'landed' && kQuestion.test(e.description));
+                              (e) => e.kind === 'landed' && h.kQuestion.test(e.description));
     at = landed.at;
     const words = landed.entry.description;
     asked.push(words);
@@ -200,7 +177,7 @@ test('a blind player\'s whole game with more time: the focus and the live region
     }
     // The answer is found by its name, as a screen reader lists the buttons.
     const names = await page.getByRole('button', {name: /^Answer \d: /}).allTextContents();
-    const right = names.findIndex((name) => name.endsWith(': ' + said(valueOf(words))));
+    const right = names.findIndex((name) => name.endsWith(': ' + h.said(h.valueOf(words))));
     assert.ok(right >= 0, `${words}: no answer of its value in ${names}`);
     for (let i = 0; i < right; ++i) {
       await press('Tab');
@@ -233,7 +210,7 @@ test('a blind player\'s whole game with more time: the focus and the live region
   }
 
   // All of it, once: each question on the focus, the rest by the live region.
-  const lastValue = said(valueOf(asked[2]));
+  const lastValue = h.said(h.valueOf(asked[2]));
   assert.deepEqual(entries.filter((e) => e.kind === 'said').map((e) => e.words),
                    ['Right', 'Right', '3 seconds', `Time is up, it was ${lastValue}`,
                     'Game over: score 2, best 2, with more time']);

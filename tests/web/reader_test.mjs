@@ -40,28 +40,6 @@ function assertAllNamed(snapshot) {
   }
 }
 
-// The value of a question said in words ("7 minus 2 times 3 plus 1"): times and divided by
-// first, a division keeping the whole part and giving 0 for a divisor of 0, then plus and minus.
-function valueOf(words) {
-  const tokens = words.replace(/divided by/g, 'dividedby').split(' ');
-  const numbers = [Number(tokens[0])];
-  const signs = [];
-  for (let i = 1; i < tokens.length; i += 2) {
-    const [sign, number] = [tokens[i], Number(tokens[i + 1])];
-    if (sign === 'times') {
-      numbers.push(numbers.pop() * number);
-    } else if (sign === 'dividedby') {
-      const dividend = numbers.pop();
-      numbers.push(number === 0 ? 0 : Math.trunc(dividend / number));
-    } else {
-      signs.push(sign);
-      numbers.push(number);
-    }
-  }
-  return numbers.slice(1).reduce((sum, n, i) => (signs[i] === 'plus' ? sum + n : sum - n), numbers[0]);
-}
-const said = (value) => (value < 0 ? `minus ${-value}` : String(value));
-const kQuestion = /^\d+( (plus|minus|times|divided by) \d+)+$/;
 
 // The live region's words as they come, each once, as a screen reader hears them.
 async function listen(page) {
@@ -91,7 +69,7 @@ async function hear(page, what, check) {
 async function question(page, not = null) {
   return h.waitUntil('a question in the tree', async () => {
     const line = (await tree(page)).split('\n').map((l) => l.replace(/^\s*- paragraph: /, ''))
-        .find((l) => kQuestion.test(l) && l !== not);
+        .find((l) => h.kQuestion.test(l) && l !== not);
     return line;
   }, kWait);
 }
@@ -117,7 +95,7 @@ async function says(page, what, check) {
   });
 }
 const questionOnFocus = (f) => f.role === 'button' && /^Answer 1: /.test(f.name) &&
-                               kQuestion.test(f.description);
+                               h.kQuestion.test(f.description);
 
 test('a screen reader plays a whole game: start, the medium level, right, wrong, again', async () => {
   const {page, problems} = await h.openGame(browser.context, server.url + '?seed=5&ad-fill=never');
@@ -157,7 +135,7 @@ test('a screen reader plays a whole game: start, the medium level, right, wrong,
   assertAllNamed(asked);
   console.log(`# the tree of a question:\n${asked}`);
   const right = buttons(asked).find((b) => /^Answer \d: /.test(b.name) &&
-                                          b.name.endsWith(': ' + said(valueOf(first))));
+                                          b.name.endsWith(': ' + h.said(h.valueOf(first))));
   await button(page, right.name).press('Enter');
   await hear(page, '"Right"', (t) => t === 'Right');
 
@@ -168,9 +146,9 @@ test('a screen reader plays a whole game: start, the medium level, right, wrong,
   assert.ok(timed.includes('paragraph: "Score: 1"'), `the score is a text:\n${timed}`);
   assert.match(timed, /paragraph: [1-5] seconds? left/, 'the seconds left are a text');
   const wrong = buttons(timed).find((b) => /^Answer \d: /.test(b.name) &&
-                                           !b.name.endsWith(': ' + said(valueOf(second))));
+                                           !b.name.endsWith(': ' + h.said(h.valueOf(second))));
   await button(page, wrong.name).press('Enter');
-  await hear(page, 'the wrong answer', (t) => t === `Wrong, it was ${said(valueOf(second))}`);
+  await hear(page, 'the wrong answer', (t) => t === `Wrong, it was ${h.said(h.valueOf(second))}`);
   await hear(page, 'the end', (t) => t === 'Game over: score 1, best 1, new best');
   const end = await tree(page);
   assertAllNamed(end);
@@ -185,7 +163,7 @@ test('a screen reader plays a whole game: start, the medium level, right, wrong,
   const third = (await says(page, 'a new game\'s question', questionOnFocus)).description;
   assert.equal(await question(page), third);
   const all = await heard(page);
-  assert.deepEqual(all.filter((t) => kQuestion.test(t) || t.startsWith('Easy')), [],
+  assert.deepEqual(all.filter((t) => h.kQuestion.test(t) || t.startsWith('Easy')), [],
                    `the live region says nothing the focus says: ${JSON.stringify(all)}`);
   assert.deepEqual(problems, []);
   await page.close();
