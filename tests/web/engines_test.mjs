@@ -323,7 +323,8 @@ for (const engine of engines) {
                                                      !n.endsWith(': ' + h.said(h.valueOf(second))));
         await activate(page, wrong, 'focus');
         await page.press('Enter');
-        await hear(page, 'the wrong answer', (t) => t === `Wrong, it was ${h.said(h.valueOf(second))}`);
+        await hear(page, 'the wrong answer',
+                   (t) => t === `Wrong, it was ${h.said(h.valueOf(second))}`);
         await hear(page, 'the end', (t) => t === 'Game over: score 1, best 1, new best');
         const end = await controls(page, 'the end screen\'s buttons', (list) =>
           buttonNames(list).join() === 'Home,Play again');
