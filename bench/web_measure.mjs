@@ -47,6 +47,13 @@
 //               answers (the game's log lines on the console, "Handle..."), each 10 s retry
 //               of the interstitial after a failed load, and the end of the start-up overlay's
 //               4 s window (the game's own timed call, HideAfterTime; from the scene's clock)
+//   playprofile where the main thread's time goes while playing: PLAY seconds of the game and of
+//               the playing floor driven as in playing, each traced (CDP Tracing: the main
+//               thread's trace events by their own time) and sampled (CDP Profiler, a sample
+//               every 200 µs: the JavaScript and wasm functions by their own time), in ms a
+//               second and ms a drawn frame, the game's largest first. Not in the default run
+//               (tracing and sampling cost the page time). The module's functions have their
+//               names where the site's module is linked with --profiling-funcs (SNAPSUM_WEB_BUILD)
 //   asleep      the whole browser's CPU a second (utime + stime in /proc/PID/stat, summed over
 //               the browser's process tree: its renderers, the audio and network services and
 //               the rest) over ASLEEP seconds on the settled start screen (?ad-fill=never), from
@@ -64,7 +71,8 @@
 // Settings, from the environment: SNAPSUM_WEB_BENCH_ROUNDS=3, SNAPSUM_WEB_BENCH_LOADS=5 (loads
 // of each page at each throttling a round; also the first argument), SNAPSUM_WEB_BENCH_PLAY=10,
 // SNAPSUM_WEB_BENCH_IDLE=30, SNAPSUM_WEB_BENCH_ASLEEP=20 (seconds a round),
-// SNAPSUM_WEB_BENCH_ONLY=transfer,start,playing,trace,idle,asleep (the parts measured), SNAPSUM_WEB_BENCH_TRACES=DIR (keeps each trace there, to open
+// SNAPSUM_WEB_BENCH_ONLY=transfer,start,playing,trace,idle,asleep,playprofile (the parts
+// measured; all but playprofile by default), SNAPSUM_WEB_BENCH_TRACES=DIR (keeps each trace there, to open
 // in the browser's DevTools).
 import {availableParallelism, cpus, loadavg, tmpdir} from 'node:os';
 import {existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
@@ -74,7 +82,7 @@ import {fileURLToPath} from 'node:url';
 const here = dirname(fileURLToPath(import.meta.url));
 const top = resolve(here, '..');
 const realSite = join(resolve(process.env.SNAPSUM_WEB_BUILD || join(top, 'build', 'web')), 'site');
-const parts = ['transfer', 'start', 'playing', 'trace', 'idle', 'asleep'];
+const parts = ['transfer', 'start', 'playing', 'trace', 'idle', 'asleep', 'playprofile'];
 
 function fail(message) {
   console.error('web_measure: ' + message);
@@ -101,7 +109,7 @@ const idleSeconds = setting('SNAPSUM_WEB_BENCH_IDLE', '30', (v) => v >= 1 && v <
 const asleepSeconds = setting('SNAPSUM_WEB_BENCH_ASLEEP', '20', (v) => v >= 1 && v <= 600,
     'a number of seconds from 1 to 600');
 const traceDir = process.env.SNAPSUM_WEB_BENCH_TRACES || '';
-const only = (process.env.SNAPSUM_WEB_BENCH_ONLY ?? parts.join(',')).split(/[\s,]+/).filter(Boolean);
+const only = (process.env.SNAPSUM_WEB_BENCH_ONLY ?? parts.slice(0, -1).join(',')).split(/[\s,]+/).filter(Boolean);
 if (only.length === 0 || only.some((p) => !parts.includes(p))) {
   fail(`SNAPSUM_WEB_BENCH_ONLY=${JSON.stringify(process.env.SNAPSUM_WEB_BENCH_ONLY)} is not a list of ${parts.join(', ')}`);
 }
@@ -434,7 +442,7 @@ async function taskSeconds(cdp) {
 
 // The main thread's CPU per drawn frame (ms), drawn frames a second and the main thread's CPU
 // a second (ms) over `playSeconds` of play, one tap a beat.
-async function playRound(browser, url, beat, isGame) {
+async function playRound(browser, url, beat, isGame, profile = false) {
   const {context, page, cdp} = await freshPage(browser, 1, [recorder]);
   try {
     await cdp.send('Performance.enable');
@@ -452,6 +460,20 @@ async function playRound(browser, url, beat, isGame) {
       await sleep(1000);
     }
     const draws = () => page.evaluate(() => window.__bench.draws.length);
+    let tracing = null;
+    const events = [];
+    if (profile) {
+      tracing = await browser.newBrowserCDPSession();
+      tracing.on('Tracing.dataCollected', (e) => events.push(...e.value));
+      await tracing.send('Tracing.start', {
+        transferMode: 'ReportEvents',
+        traceConfig: {includedCategories: ['devtools.timeline', 'disabled-by-default-devtools.timeline',
+          'v8.execute', 'blink', 'cc', 'gpu', 'toplevel', '__metadata']},
+      });
+      await cdp.send('Profiler.enable');
+      await cdp.send('Profiler.setSamplingInterval', {interval: 200});
+      await cdp.send('Profiler.start');
+    }
     const task0 = await taskSeconds(cdp);
     const drawn0 = await draws();
     const began = Date.now();
@@ -470,6 +492,13 @@ async function playRound(browser, url, beat, isGame) {
     const task1 = await taskSeconds(cdp);
     const drawn1 = await draws();
     const seconds = (Date.now() - began) / 1000;
+    const profiled = profile ? (await cdp.send('Profiler.stop')).profile : null;
+    if (tracing) {
+      const complete = new Promise((done) => tracing.once('Tracing.tracingComplete', done));
+      await tracing.send('Tracing.end');
+      await complete;
+      await tracing.detach().catch(() => {});
+    }
     const cpuMs = (task1 - task0) * 1000 - stateMs;
     const frames = drawn1 - drawn0;
     if (frames < 10) {
@@ -479,10 +508,60 @@ async function playRound(browser, url, beat, isGame) {
       throw new Error(`the game left play while measured (${[...panels].join(', ')})`);
     }
     return {perFrame: cpuMs / frames, perSecond: cpuMs / seconds, frames: frames / seconds,
-            stateMs: stateMs / seconds};
+            stateMs: stateMs / seconds, seconds, drawn: frames, profiled,
+            traced: profile ? byEvent(events) : null};
   } finally {
     await context.close();
   }
+}
+
+// A CPU profile's own time by function (ms), the idle and the harness's samples left out.
+function byFunction(profile) {
+  const nodes = new Map(profile.nodes.map((n) => [n.id, n]));
+  const own = new Map();
+  profile.samples.forEach((id, i) => {
+    const {functionName, url, lineNumber} = nodes.get(id).callFrame;
+    const file = url ? url.slice(url.lastIndexOf('/') + 1).replace(/\?.*/, '') : '';
+    const name = (functionName || '(anonymous)') + (file ? ` (${file}:${lineNumber + 1})` : '');
+    own.set(name, (own.get(name) || 0) + (profile.timeDeltas[i + 1] ?? 0) / 1000);
+  });
+  for (const skip of ['(idle)', '(program)']) {
+    own.delete(skip);
+  }
+  return own;
+}
+
+// A trace's own time by event name (ms) on the page's main thread (the thread with the most
+// animation frames): each event's time less its children's.
+function byEvent(events) {
+  const frames = new Map();
+  for (const e of events) {
+    if (e.name === 'FireAnimationFrame') {
+      const at = `${e.pid}/${e.tid}`;
+      frames.set(at, (frames.get(at) || 0) + 1);
+    }
+  }
+  const main = [...frames].sort((a, b) => b[1] - a[1])[0]?.[0];
+  const own = new Map();
+  const spans = events.filter((e) => `${e.pid}/${e.tid}` === main && e.ph === 'X' && e.dur > 0)
+      .sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+  const stack = [];
+  const close = (node) => own.set(node.name, (own.get(node.name) || 0) + node.self / 1000);
+  for (const e of spans) {
+    while (stack.length && stack[stack.length - 1].end <= e.ts) {
+      close(stack.pop());
+    }
+    const parent = stack[stack.length - 1];
+    const end = parent ? Math.min(e.ts + e.dur, parent.end) : e.ts + e.dur;
+    if (parent) {
+      parent.self -= end - e.ts;
+    }
+    stack.push({name: e.name, end, self: end - e.ts});
+  }
+  while (stack.length) {
+    close(stack.pop());
+  }
+  return own;
 }
 
 // What the main thread did in a trace, from navigation to the first frame, by kind (ms).
@@ -848,6 +927,7 @@ try {
   const traces = [];
   const idles = [];
   const asleep = [];
+  const profiles = [];
   if (only.includes('transfer')) {
     progress('transfer');
     output.push(...await transfer(browser, server), '');
@@ -862,6 +942,10 @@ try {
     if (only.includes('playing')) {
       play.push({game: await playRound(browser, pages.game, gameBeat, true),
                  floor: await playRound(browser, pages.playing, floorBeat, false)});
+    }
+    if (only.includes('playprofile')) {
+      profiles.push({game: await playRound(browser, pages.game, gameBeat, true, true),
+                     floor: await playRound(browser, pages.playing, floorBeat, false, true)});
     }
     if (only.includes('trace')) {
       traces.push({game: await traceOnce(browser, pages.game, 'game'),
@@ -889,7 +973,7 @@ try {
   if (only.includes('playing')) {
     output.push(
         row('playing: main thread\'s CPU per drawn frame (ms) — playing floor',
-            play.map((p) => p.game.perFrame), play.map((p) => p.floor.perFrame), (v) => v.toFixed(2), 1.3),
+            play.map((p) => p.game.perFrame), play.map((p) => p.floor.perFrame), (v) => v.toFixed(2), 1.0),
         row('playing: drawn frames a second — playing floor',
             play.map((p) => p.game.frames), play.map((p) => p.floor.frames), (v) => v.toFixed(1)),
         row('playing: main thread\'s CPU per second (ms) — playing floor',
@@ -934,6 +1018,37 @@ try {
       output.push(`| ${m === 'font loaded' ? 'the first font loaded' : m} | ${at('game')} | ${at('floor')} |`);
     }
     output.push(`| first frame | ${g.toFixed(0)} | ${f.toFixed(0)} |`);
+  }
+  if (only.includes('playprofile')) {
+    // Each side's stretches summed: seconds, drawn frames, and ms by name of `what`.
+    const sum = (side, what) => {
+      const by = new Map();
+      for (const p of profiles) {
+        for (const [name, ms] of what(p[side])) {
+          by.set(name, (by.get(name) || 0) + ms);
+        }
+      }
+      return {seconds: profiles.reduce((n, p) => n + p[side].seconds, 0),
+              drawn: profiles.reduce((n, p) => n + p[side].drawn, 0), by};
+    };
+    const table = (title, head, what, most) => {
+      const g = sum('game', what);
+      const f = sum('floor', what);
+      const total = (x) => [...x.by.values()].reduce((a, b) => a + b, 0);
+      output.push('', `${title}, ${rounds} rounds of ${playSeconds} s each side: the game ` +
+                      `${(total(g) / g.seconds).toFixed(1)} ms a second at ${(g.drawn / g.seconds).toFixed(1)} ` +
+                      `drawn frames a second, the playing floor ${(total(f) / f.seconds).toFixed(1)} ms a second at ` +
+                      `${(f.drawn / f.seconds).toFixed(1)}; by own time, the game's largest first:`, '',
+                  `| ${head} | Game, ms a second | Game, ms a drawn frame | Floor, ms a second | Floor, ms a drawn frame |`,
+                  '|---|---|---|---|---|');
+      for (const [name, ms] of [...g.by].sort((a, b) => b[1] - a[1]).slice(0, most)) {
+        const fm = f.by.get(name) || 0;
+        output.push(`| ${name.replace(/\|/g, '\\|')} | ${(ms / g.seconds).toFixed(2)} | ${(ms / g.drawn).toFixed(3)} | ` +
+                    `${(fm / f.seconds).toFixed(2)} | ${(fm / f.drawn).toFixed(3)} |`);
+      }
+    };
+    table('The main thread while playing, traced (CDP Tracing)', 'Trace event', (p) => p.traced, 20);
+    table('The JavaScript and wasm in it, sampled (CDP Profiler)', 'Function', (p) => byFunction(p.profiled), 30);
   }
   if (only.includes('asleep')) {
     output.push('', `The whole browser asleep, ${asleepSeconds} s, round by round: CPU a second (ms), game / idle floor, ` +

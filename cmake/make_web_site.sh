@@ -23,9 +23,10 @@ text=$(mktemp)
 trap 'rm -f "$text" "$text.png"' EXIT
 "$node" --no-experimental-fetch "$chars" >"$text"
 for face in DejaVuSans:dejavu-sans DejaVuSans-Bold:dejavu-sans-bold; do
-    # Without the MATH table, which only typesets formulas.
+    # Without the MATH table, which only typesets formulas, nor GSUB, which holds no feature for
+    # these characters once ligatures are left out (kerning is in GPOS).
     "$pyftsubset" "$dejavu/${face%%:*}.ttf" --text-file="$text" --flavor=woff2 --no-hinting \
-        --layout-features-=liga --drop-tables+=MATH \
+        --layout-features-=liga --drop-tables+=MATH,GSUB \
         --output-file="$out/fonts/${face#*:}.woff2" 2>/dev/null
 done
 

@@ -1,5 +1,6 @@
 #include "app/content/answer_feedback.h"
 
+#include <charconv>
 #include <string>
 
 #include "app/content/look.h"
@@ -29,7 +30,12 @@ int AnswerFeedback::RightButton() const {
     if (play == nullptr || play->nowAnswer().empty()) {
         return -1;
     }
-    return std::stoi(play->nowAnswer());
+    // std::from_chars rather than std::stoi: the page's module then carries no printf, which
+    // only stoi's error path used.
+    const std::string& answer = play->nowAnswer();
+    int button = -1;
+    const auto [end, error] = std::from_chars(answer.data(), answer.data() + answer.size(), button);
+    return error == std::errc{} && end == answer.data() + answer.size() ? button : -1;
 }
 
 void AnswerFeedback::Answered(int button) {
