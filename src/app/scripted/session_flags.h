@@ -51,6 +51,17 @@ struct SessionFlag {
     std::string_view excludes = {};   // a flag it cannot be given with
 };
 
+// A help text, kept only where there is a help to print: the page never prints one, so its
+// module carries none of these texts.
+consteval std::string_view HelpText(std::string_view text) {
+#ifdef __EMSCRIPTEN__
+    static_cast<void>(text);
+    return {};  // pointing nowhere, not at an empty end of the text, which would keep it
+#else
+    return text;
+#endif
+}
+
 // In the order the help lists them and the page names them.
 inline constexpr SessionFlag kSessionFlags[] = {
     {.name = "--seed",
@@ -58,38 +69,40 @@ inline constexpr SessionFlag kSessionFlags[] = {
      .commandLine = true,
      .page = true,
      .valueName = "UINT64",
-     .help = "Seed of the question draws",
+     .help = HelpText("Seed of the question draws"),
      .commandSaysDefault = true},
     {.name = "--draws",
      .text = &SessionFlags::drawsFile,
      .commandLine = true,
      .valueName = "FILE",
-     .help = "Replay these draws instead",
+     .help = HelpText("Replay these draws instead"),
      .excludes = "--seed"},
     {.name = "--data-dir",
      .text = &SessionFlags::dataDir,
      .commandLine = true,
      .valueName = "DIR",
-     .help = "Keep the store here",
+     .help = HelpText("Keep the store here"),
      .commandSaysDefault = true},
     {.name = "--max-dt",
      .text = &SessionFlags::maxDt,
      .commandLine = true,
      .page = true,
      .valueName = "SECONDS",
-     .help = "The loop's clamp on one frame's elapsed time, above 0 and at most 10 (default 1/3)"},
+     .help = HelpText(
+         "The loop's clamp on one frame's elapsed time, above 0 and at most 10 (default 1/3)")},
     {.name = "--ad-latency",
      .text = &SessionFlags::adLatency,
      .commandLine = true,
      .page = true,
      .valueName = "SECONDS",
-     .help = "Time from an ad load to its answer, 0 or more (default 1)"},
+     .help = HelpText("Time from an ad load to its answer, 0 or more (default 1)")},
     {.name = "--ad-fill",
      .text = &SessionFlags::adFill,
      .commandLine = true,
      .page = true,
      .valueName = "always|never|P",
-     .help = "always, never, or the probability P (0 to 1) that an ad load fills (default always)"},
+     .help = HelpText(
+         "always, never, or the probability P (0 to 1) that an ad load fills (default always)")},
     {.name = "--draws-text",
      .kind = FlagKind::words,
      .text = &SessionFlags::drawsText,
@@ -100,14 +113,15 @@ inline constexpr SessionFlag kSessionFlags[] = {
      .on = &SessionFlags::reducedMotion,
      .commandLine = true,
      .page = true,
-     .help = "Draw the pops, zooms and slides as cross-fades, on the same timing"},
+     .help = HelpText("Draw the pops, zooms and slides as cross-fades, on the same timing")},
     {.name = "--more-time",
      .kind = FlagKind::on,
      .on = &SessionFlags::moreTime,
      .commandLine = true,
      .page = true,
-     .help = "Give each timed question 15 s instead of 5; the best of games played so is kept for "
-             "this run only, apart from the best score"},
+     .help = HelpText(
+         "Give each timed question 15 s instead of 5; the best of games played so is kept for "
+         "this run only, apart from the best score")},
 };
 
 // The row of kSessionFlags of that name, or null.
