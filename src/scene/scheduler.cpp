@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "scene/scene.h"
+#include "scene/sort_few.h"
 
 namespace snapsum {
 
@@ -21,7 +22,7 @@ void Scheduler::RunDelayedCalls(
         });
     std::move(firstLater, delayedCalls_.end(), std::back_inserter(due));
     delayedCalls_.erase(firstLater, delayedCalls_.end());
-    std::sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
+    SortFew(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
         return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
     });
     for (const DelayedCall& c : due) {

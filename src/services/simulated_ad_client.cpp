@@ -4,6 +4,7 @@
 
 #include "scene/scene.h"
 #include "scene/services.h"
+#include "scene/sort_few.h"
 
 namespace snapsum {
 
@@ -197,7 +198,7 @@ void SimulatedAdClient::Pump() {
                                              [now](const Queued& q) { return q.due > now; });
     std::move(later, queue_.end(), std::back_inserter(due));
     queue_.erase(later, queue_.end());
-    std::sort(due.begin(), due.end(), [](const Queued& a, const Queued& b) {
+    SortFew(due.begin(), due.end(), [](const Queued& a, const Queued& b) {
         return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
     });
     for (const Queued& queued : due) {

@@ -11,6 +11,7 @@
 #include "game/play/time_count_script.h"
 #include "game/screens/game_mng.h"
 #include "game/screens/level_canvas_script.h"
+#include "scene/sort_few.h"
 
 namespace snapsum {
 
@@ -158,13 +159,13 @@ ReaderView AccessibleView(const Scene& scene, const Announcer& announcer) {
     AddButtons(scene, scene.root(), view.items);
     AddTexts(scene, view.items);
     AddLevelKeys(scene, view.items);
-    // Reading order: by the middle of each, top to bottom, then left to right.
-    std::stable_sort(view.items.begin(), view.items.end(),
-                     [](const ReaderItem& a, const ReaderItem& b) {
-                         const Vec2 p = a.rect.centre();
-                         const Vec2 q = b.rect.centre();
-                         return p.y != q.y ? p.y < q.y : p.x < q.x;
-                     });
+    // Reading order: by the middle of each, top to bottom, then left to right, items level with
+    // each other in the order they were added.
+    SortFew(view.items.begin(), view.items.end(), [](const ReaderItem& a, const ReaderItem& b) {
+        const Vec2 p = a.rect.centre();
+        const Vec2 q = b.rect.centre();
+        return p.y != q.y ? p.y < q.y : p.x < q.x;
+    });
     AddMoreTime(scene, view.items);
     view.screen = Screen(scene, announcer);
     if (const Node* enter = KeyPressTarget(scene, "Enter")) {
