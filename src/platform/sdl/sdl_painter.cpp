@@ -160,14 +160,13 @@ void SdlPainter::PaintText(std::string_view text, Rect box, float fontSize, Colo
 
 void SdlPainter::KeepText(const TextCache::Block& block, Rect box, TextAlign align,
                           SDL_Color tint) {
-    std::vector<MeasuredLine> measured;
-    measured.reserve(block.lines.size());
+    measured_.clear();
     for (const TextCache::Line& l : block.lines) {
-        measured.push_back(
+        measured_.push_back(
             {static_cast<float>(l.text->width), static_cast<float>(l.text->height), l.factor});
     }
     const Rect pixels{letterbox_.ToPixels(box.min), box.size * letterbox_.scale};
-    LayOutText(measured, pixels, align, WholePixels::lineAtItsSize,
+    LayOutText(measured_, pixels, align, WholePixels::lineAtItsSize,
                [&](std::size_t i, const PlacedLine& p) {
                    const CachedText& text = *block.lines[i].text;
                    KeepCopy(text.texture.get(), text.serial, nullptr,

@@ -15,9 +15,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "draw/mesh_painter.h"
 #include "draw/scene_drawer.h"
+#include "draw/text_layout.h"
 #include "platform/sdl/font_locator.h"
 #include "platform/sdl/frame_replay.h"
 #include "platform/sdl/recorded_frame.h"
@@ -106,6 +108,7 @@ private:
     void FillPlain(Rect pixels, Colour colour);
 
     TextCache texts_;
+    std::vector<MeasuredLine> measured_;  // a text's lines as KeepText lays them out, reused
     ShapeAtlas shapes_;
     FrameReplay replay_;
     Letterbox letterbox_;

@@ -98,22 +98,22 @@ void CanvasPainter::PaintText(std::string_view text, Rect box, float fontSize, C
     const float lineHeight =
         std::ceil((snapsum_js_font_ascent(bold ? 1 : 0) + snapsum_js_font_descent(bold ? 1 : 0)) *
                   static_cast<float>(pixels));
-    std::vector<std::string_view> lines;
-    std::vector<MeasuredLine> measured;
+    lines_.clear();
+    measured_.clear();
     for (std::size_t from = 0; from <= text.size();) {
         const std::size_t to = std::min(text.find('\n', from), text.size());
         const std::string_view line = text.substr(from, to - from);
-        lines.push_back(line);
-        measured.push_back(
+        lines_.push_back(line);
+        measured_.push_back(
             {TextWidth(line.empty() ? std::string_view(" ") : line, pixels, bold), lineHeight});
         from = to + 1;
     }
     const Rect boxPixels{letterbox_.ToPixels(box.min), box.size * letterbox_.scale};
     const std::uint32_t packed = PackedColour(colour);
     // The browser draws each line afresh at the block's scale.
-    LayOutText(measured, boxPixels, align, WholePixels::blockNotShrunk,
+    LayOutText(measured_, boxPixels, align, WholePixels::blockNotShrunk,
                [&](std::size_t i, const PlacedLine& p) {
-                   snapsum_js_text(lines[i].data(), static_cast<int>(lines[i].size()), p.at.x,
+                   snapsum_js_text(lines_[i].data(), static_cast<int>(lines_[i].size()), p.at.x,
                                    p.at.y, pixels, p.scale, packed, bold ? 1 : 0);
                });
 }

@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "draw/painter.h"
+#include "draw/text_layout.h"
 #include "scene/letterbox.h"
 
 namespace snapsum {
@@ -40,6 +42,9 @@ private:
     Letterbox letterbox_;
     // Widths measured, by line, size and face; cleared when it grows large.
     std::map<std::tuple<std::string, int, bool>, float, std::less<>> widths_;
+    // A text's lines and their measures as PaintText lays them out, reused from text to text.
+    std::vector<std::string_view> lines_;
+    std::vector<MeasuredLine> measured_;
 };
 
 // A colour as 0xRRGGBBAA.
